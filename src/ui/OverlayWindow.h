@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+#include <memory>
+
+class ImageModel;
+class OverlayView;
+
+// The frameless window, above ordinary windows, on which the user drags out
+// the rectangle to watch. Each press of "Select watch bounds" makes one.
+class OverlayWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // contentRect: the frame of the screen to cover, in global points.
+    OverlayWindow(const QRectF &contentRect, std::shared_ptr<ImageModel> imageModel);
+    ~OverlayWindow() override;
+
+    OverlayView *overlayView() const { return m_overlayView; }
+
+    // Shows the window in front of every ordinary window and activates it.
+    void makeKeyAndOrderFront();
+
+private:
+    OverlayView *m_overlayView;
+};
