@@ -1,0 +1,75 @@
+#include "platform/ScreenSaverService.h"
+
+#include <QDBusError>
+#include <QDBusMessage>
+
+#include <array>
+
+namespace {
+
+const QString serviceName = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString interfaceName = QStringLiteral("org.freedesktop.ScreenSaver");
+
+// Most services serve the interface at the first path; xssproxy and older
+// KDE releases only at the second and answer UnknownMethod or UnknownObject
+// at the first.
+const std::array<QString, 2> objectPaths = {
+    QStringLiteral("/org/freedesktop/ScreenSaver"),
+    QStringLiteral("/ScreenSaver"),
+};
+
+bool notServedAtThisPath(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return false;
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    return error == QDBusError::UnknownMethod || error == QDBusError::UnknownObject
+        || error == QDBusError::UnknownInterface;
+}
+
+} // namespace
+
+ScreenSaverService::ScreenSaverService(QObject *parent)
+    : QObject(parent)
+    , m_bus(QDBusConnection::sessionBus())
+    , m_watcher(serviceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange)
+{
+    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &newOwner) { emit ownerChanged(newOwner); });
+}
+
+std::optional<Inhibition> ScreenSaverService::inhibit(const QString &application, const QString &reason)
+{
+    const QDBusMessage reply = call(serviceName, QStringLiteral("Inhibit"), {application, reason});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1
+        || reply.arguments().constFirst().metaType() != QMetaType::fromType<uint>())
+        return std::nullopt;
+    // The reply comes from the owner's unique name: the process that keeps
+    // this inhibition, whatever later happens to the well-known name.
+    return Inhibition{reply.arguments().constFirst().toUInt(), reply.service()};
+}
+
+bool ScreenSaverService::uninhibit(const Inhibition &inhibition)
+{
+    // Sent to the process that granted it, never to whoever owns the name
+    // now: a successor may have handed the same cookie to someone else.
+    const QDBusMessage reply = call(inhibition.holder, QStringLiteral("UnInhibit"), {inhibition.cookie});
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    // That process is gone, and the inhibition went with it.
+    return QDBusError(reply).type() == QDBusError::ServiceUnknown;
+}
+
+QDBusMessage ScreenSaverService::call(const QString &destination, const QString &method,
+                                      const QVariantList &arguments)
+{
+    QDBusMessage reply;
+    for (const QString &path : objectPaths) {
+        QDBusMessage message = QDBusMessage::createMethodCall(destination, path, interfaceName, method);
+        message.setArguments(arguments);
+        reply = m_bus.call(message, QDBus::Block, callTimeoutMs);
+        if (!notServedAtThisPath(reply))
+            break;
+    }
+    return reply;
+}
