@@ -66,16 +66,19 @@ std::optional<std::pair<SleepInhibitor *, Inhibition>> PowerAssertions::acquire(
     return std::nullopt;
 }
 
-void PowerAssertions::serviceOwnerChanged(const QString &newOwner)
+void PowerAssertions::serviceOwnerChanged()
 {
+    if (m_held.empty())
+        return;
+    // Who serves it now, not what the signal said: by the time the signal
+    // comes, a newer owner may have granted assertions already.
+    const QString owner = m_service->owner();
     // A service that fails one assertion is not asked again for the others:
     // each try can take the whole call timeout.
-    bool serviceAnswers = !newOwner.isEmpty();
+    bool serviceAnswers = !owner.isEmpty();
     for (Held &held : m_held) {
         if (held.by == m_service.get()) {
-            // Our own Inhibit can have started the service; then it holds
-            // the assertion already.
-            if (held.inhibition.holder == newOwner)
+            if (held.inhibition.holder == owner)
                 continue;
             held.by = nullptr;
         }

@@ -57,7 +57,7 @@ private:
 
     std::optional<std::pair<SleepInhibitor *, Inhibition>> acquire(const QString &application,
                                                                    const QString &reason);
-    void serviceOwnerChanged(const QString &newOwner);
+    void serviceOwnerChanged();
     bool moveToService(Held &held);
 
     std::unique_ptr<ScreenSaverService> m_service;

@@ -1,7 +1,9 @@
 #include "platform/ScreenSaverService.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
 
 #include <array>
 
@@ -34,8 +36,16 @@ ScreenSaverService::ScreenSaverService(QObject *parent)
     , m_bus(QDBusConnection::sessionBus())
     , m_watcher(serviceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange)
 {
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString &, const QString &, const QString &newOwner) { emit ownerChanged(newOwner); });
+    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ScreenSaverService::ownerChanged);
+}
+
+QString ScreenSaverService::owner() const
+{
+    const QDBusConnectionInterface *bus = m_bus.interface();
+    if (!bus)
+        return QString();
+    const QDBusReply<QString> reply = bus->serviceOwner(serviceName);
+    return reply.isValid() ? reply.value() : QString();
 }
 
 std::optional<Inhibition> ScreenSaverService::inhibit(const QString &application, const QString &reason)

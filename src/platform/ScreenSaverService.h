@@ -24,10 +24,15 @@ public:
     std::optional<Inhibition> inhibit(const QString &application, const QString &reason) override;
     bool uninhibit(const Inhibition &inhibition) override;
 
+    // The unique bus name of the process that serves the service now; empty
+    // when none does.
+    QString owner() const;
+
 signals:
-    // The service's name has a new owner (a restart or a replacement), or
-    // none when newOwner is empty. Inhibitions the old owner granted are gone.
-    void ownerChanged(const QString &newOwner);
+    // The service's name changed hands (a restart or a replacement) or lost
+    // its owner. Inhibitions a previous owner granted are gone. The signal
+    // can arrive late: ask owner() who serves it now.
+    void ownerChanged();
 
 private:
     QDBusMessage call(const QString &destination, const QString &method, const QVariantList &arguments);
