@@ -172,8 +172,8 @@ void SleepAssertionTest::failuresPrintOneLineAndReturnSoon()
 void SleepAssertionTest::restartedServiceHoldsTheAssertionAgain_data()
 {
     QTest::addColumn<bool>("xDisplay");
-    QTest::newRow("X display held it meanwhile") << true;
-    QTest::newRow("nothing held it meanwhile") << false;
+    QTest::newRow("the X server takes over meanwhile") << true;
+    QTest::newRow("nothing can take over meanwhile") << false;
 }
 
 void SleepAssertionTest::restartedServiceHoldsTheAssertionAgain()
@@ -188,6 +188,7 @@ void SleepAssertionTest::restartedServiceHoldsTheAssertionAgain()
     preventSleep(true);
     QCOMPARE(assertionID, 10u);
     first.reset();
+    QTest::qWait(100); // time to see the service gone before the next one comes
 
     ScreenSaverProcess second(ScreenSaverProcess::standIn(), standInOptions(path, 70));
     QVERIFY(second.isServing());
