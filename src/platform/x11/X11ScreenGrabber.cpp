@@ -83,6 +83,21 @@ std::size_t bytesFor(const QRect &rect)
     return std::size_t(rect.width()) * std::size_t(rect.height()) * 4;
 }
 
+// Copies `count` pixels with their pad byte set. The fixed-length inner loop
+// is what GCC vectorizes at -O2; a plain loop over `count` stays scalar there
+// and takes about three times as long as a memcpy of a full screen.
+void setOpaque(const quint32 *__restrict source, quint32 *__restrict target, std::size_t count)
+{
+    constexpr std::size_t block = 16;
+    std::size_t i = 0;
+    for (; i + block <= count; i += block) {
+        for (std::size_t k = 0; k < block; ++k)
+            target[i + k] = source[i + k] | 0xff000000u;
+    }
+    for (; i < count; ++i)
+        target[i] = source[i] | 0xff000000u;
+}
+
 // The one copy out of the server's buffer. The pad byte of a depth-24 pixel
 // is whatever the server left there, while Format_RGB32 promises 0xff in it
 // and some of Qt's raster paths read it as alpha.
@@ -93,11 +108,8 @@ QImage copyToImage(const uint8_t *pixels, std::size_t available, const QRect &re
     QImage image(rect.size(), QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const auto *source = reinterpret_cast<const quint32 *>(pixels);
-    auto *target = reinterpret_cast<quint32 *>(image.bits());
-    const std::size_t count = std::size_t(rect.width()) * std::size_t(rect.height());
-    for (std::size_t i = 0; i < count; ++i)
-        target[i] = source[i] | 0xff000000u;
+    setOpaque(reinterpret_cast<const quint32 *>(pixels), reinterpret_cast<quint32 *>(image.bits()),
+              std::size_t(rect.width()) * std::size_t(rect.height()));
     return image;
 }
 
