@@ -36,9 +36,10 @@ public:
 
     // Captures `rect` of the desktop, on whichever screen it lies (the one
     // holding its centre, else the one it overlaps most). The image's size in
-    // points (deviceIndependentSize()) is the rectangle's size; its pixels are
-    // device pixels, converted with that screen's pixel ratio, which the
-    // image carries as its devicePixelRatio(). Throws
+    // points (deviceIndependentSize()) is the rectangle's size (to within a
+    // device pixel at a fractional ratio); its pixels are device pixels,
+    // converted with that screen's pixel ratio, which the image carries as
+    // its devicePixelRatio(). Throws
     // ImageDiffError::failedToCreateScreenshot for a rectangle the desktop
     // refuses (zero size, outside every screen, beyond the desktop, no
     // display server): never a blank image.

@@ -170,7 +170,7 @@ bool X11ScreenGrabber::ensureSegment(std::size_t size)
         shmdt(address);
         return false;
     }
-    m_segment = {id, shmId, address, size};
+    m_segment = {id, address, size};
     return true;
 }
 

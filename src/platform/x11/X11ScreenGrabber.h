@@ -38,7 +38,6 @@ public:
 private:
     struct Segment {
         quint32 id = 0;
-        int shmId = -1;
         void *address = nullptr;
         std::size_t size = 0;
     };
