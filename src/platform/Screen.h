@@ -4,36 +4,45 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QRectF>
+#include <QScreen>
 
 #include <optional>
 
-class QScreen;
 class ScreenGrabber;
 
 // One monitor of the desktop, as the rest of the application sees it. Frames
-// are in points, in global top-left-origin desktop coordinates.
+// are in points, in global top-left-origin desktop coordinates (what
+// QScreen::geometry() reports).
 class Screen
 {
 public:
-    // Every attached monitor, in the window system's order.
+    // Every attached monitor, in the window system's order (primary first).
     static QList<Screen> screens();
-    // The screen that holds the active window; the primary screen when no
-    // window of ours is active; nothing when no screen is attached.
+    // The screen that holds the focused window; the primary screen when no
+    // window of ours has the focus; nothing when no screen is attached.
     static std::optional<Screen> main();
     static std::optional<Screen> primary();
 
-    // The screen's number, unique among the attached screens.
+    // The screen's 1-based position in screens(): unique among the attached
+    // screens and unchanged while the set of monitors stays the same. Zero
+    // once the monitor has been unplugged.
     quint32 number() const;
+    // Empty once the monitor has been unplugged.
     QRectF frame() const;
     qreal devicePixelRatio() const;
     QScreen *qscreen() const { return m_screen; }
 
-    // Captures `rect` of the desktop. The image's size in points is the
-    // rectangle's size; its pixels are device pixels, converted with the
-    // pixel ratio of the screen the rectangle lies on. Throws
+    // Captures `rect` of the desktop, on whichever screen it lies (the one
+    // holding its centre, else the one it overlaps most). The image's size in
+    // points (deviceIndependentSize()) is the rectangle's size (to within a
+    // device pixel at a fractional ratio); its pixels are device pixels,
+    // converted with that screen's pixel ratio, which the image carries as
+    // its devicePixelRatio(). Throws
     // ImageDiffError::failedToCreateScreenshot for a rectangle the desktop
-    // refuses (zero size, outside every screen, no display server).
+    // refuses (zero size, outside every screen, beyond the desktop, no
+    // display server): never a blank image.
     static QImage screenshot(const TopLeftRect &rect, ScreenGrabber &grabber);
 
     // The frame of the screen whose number is `withId`, if any.
@@ -44,5 +53,6 @@ public:
 
 private:
     explicit Screen(QScreen *screen) : m_screen(screen) { }
-    QScreen *m_screen;
+    // Qt deletes a QScreen when its monitor goes away.
+    QPointer<QScreen> m_screen;
 };

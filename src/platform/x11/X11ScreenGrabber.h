@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/ScreenGrabber.h"
+
+#include <cstddef>
+
+struct xcb_connection_t;
+
+// Reads rectangles of the X11 root window (the whole desktop, every monitor)
+// over a connection of its own. Where the server offers MIT-SHM, the server
+// writes the pixels into one shared-memory segment that is kept across
+// captures and grown only for a larger rectangle; otherwise (a remote
+// display, or the segment cannot be shared) each capture travels in a plain
+// GetImage reply. Either way, one copy makes the QImage.
+//
+// Only roots whose pixels are 32-bit xRGB in host byte order (depth 24 or 32,
+// the norm) are read; on any other every grab() returns a null image.
+class X11ScreenGrabber : public ScreenGrabber
+{
+public:
+    enum class Transport {
+        sharedMemoryWhereOffered,
+        plainGetImage,
+    };
+
+    explicit X11ScreenGrabber(Transport transport = Transport::sharedMemoryWhereOffered);
+    ~X11ScreenGrabber() override;
+    X11ScreenGrabber(const X11ScreenGrabber &) = delete;
+    X11ScreenGrabber &operator=(const X11ScreenGrabber &) = delete;
+
+    QImage grab(const QRect &deviceRect) override;
+
+    // Whether captures go through the shared segment; false before the
+    // first capture when the server offers no MIT-SHM, and after a segment
+    // could not be shared with the server.
+    bool usesSharedMemory() const { return m_useSharedMemory; }
+
+private:
+    struct Segment {
+        quint32 id = 0;
+        void *address = nullptr;
+        std::size_t size = 0;
+    };
+
+    bool ensureSegment(std::size_t size);
+    void releaseSegment();
+    QImage grabShared(const QRect &deviceRect);
+    QImage grabPlain(const QRect &deviceRect);
+
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_root = 0;
+    bool m_readable = false;
+    bool m_useSharedMemory = false;
+    Segment m_segment;
+};
