@@ -107,11 +107,28 @@ int largestColourByte(const Maxima &most)
     return *std::max_element(bytes.begin(), bytes.end());
 }
 
+bool isPacked(const PixelRows &rows)
+{
+    return rows.bytesPerLine == std::ptrdiff_t(rows.width) * pixelBytes;
+}
+
+// Rows packed back to back with the same width in both images line up as one
+// long row, so the whole image is folded in one run with a single tail.
+// The right image's rows stay aligned with the left's, and left rows past the
+// right image's end still fall outside it.
+PixelRows asOneRow(const PixelRows &rows)
+{
+    return {rows.bits, std::ptrdiff_t(rows.width) * rows.height * pixelBytes, rows.width * rows.height, 1};
+}
+
 } // namespace
 
 __attribute__((target_clones("avx2", "default")))
-int largestChannelDifference(const PixelRows &left, const PixelRows &right)
+int largestChannelDifference(const PixelRows &leftRows, const PixelRows &rightRows)
 {
+    const bool joinRows = leftRows.width == rightRows.width && isPacked(leftRows) && isPacked(rightRows);
+    const PixelRows left = joinRows ? asOneRow(leftRows) : leftRows;
+    const PixelRows right = joinRows ? asOneRow(rightRows) : rightRows;
     const int coveredHeight = std::min(left.height, right.height);
     const std::ptrdiff_t rowBytes = std::ptrdiff_t(left.width) * pixelBytes;
     const std::ptrdiff_t coveredBytes = std::ptrdiff_t(std::min(left.width, right.width)) * pixelBytes;
