@@ -7,8 +7,8 @@
 
 // The comparison runs on every capture, so it has to stream through both
 // images at memory speed. The loops below use the compiler's generic vector
-// type; target_clones builds them once for AVX2 and once for the baseline
-// instruction set and picks the right one when the program loads.
+// type; on x86 target_clones builds them once for AVX2 and once for the
+// baseline instruction set and picks the right one when the program loads.
 //
 // Alpha is not masked per pixel: every byte goes through the same maximum,
 // and the lanes that hold alpha are dropped once at the end.
@@ -123,7 +123,13 @@ PixelRows asOneRow(const PixelRows &rows)
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default")))
+#if defined(__x86_64__) || defined(__i386__)
+#define WITH_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WITH_VECTOR_CLONES
+#endif
+
+WITH_VECTOR_CLONES
 int largestChannelDifference(const PixelRows &leftRows, const PixelRows &rightRows)
 {
     const bool joinRows = leftRows.width == rightRows.width && isPacked(leftRows) && isPacked(rightRows);
