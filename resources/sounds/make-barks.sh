@@ -28,7 +28,8 @@ sox -R -r $rate -c 1 -n "$work/gap.wav" trim 0 0.22
 
 # The echo: two reflections, 260 ms and 520 ms behind, far enough that each
 # is heard as its own, fainter bark; echo lengthens the clip by the longest
-# delay, and the short padding lets the last reflection ring out. The final gain leaves headroom so no sample clips after encoding.
+# delay, and the short padding lets the last reflection ring out. The final
+# gain leaves headroom so no sample clips after encoding.
 sox -R "$work/first.wav" "$work/gap.wav" "$work/second.wav" "$work/barks.wav" \
     pad 0 0.1 echo 0.6 0.9 260 0.42 520 0.18 gain -n -1.5
 
