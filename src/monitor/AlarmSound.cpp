@@ -1,0 +1,48 @@
+#include "monitor/AlarmSound.h"
+
+#include "platform/AppResources.h"
+#include "platform/AudioPlayer.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+std::unique_ptr<AudioPlayer> audioPlayer;
+
+namespace {
+
+void printLine(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void playSound(const QString &sound, const QString &type)
+{
+    const QString path = AppResources::pathForResource(sound, type);
+    if (path.isEmpty())
+        return;
+
+    QString error;
+    std::unique_ptr<AudioPlayer> player = AudioPlayer::fromFile(path, &error);
+    if (!player) {
+        printLine(QStringLiteral("Error initializing audio player: ") + error);
+        return;
+    }
+    audioPlayer = std::move(player);
+    audioPlayer->play();
+}
+
+void playDogSound()
+{
+    playSound(QStringLiteral("barks_with_echo_spg"), QStringLiteral("mp3"));
+    if (audioPlayer)
+        audioPlayer->setNumberOfLoops(1);
+}
+
+void playSystemNotificationSound()
+{
+    QApplication::beep();
+}
