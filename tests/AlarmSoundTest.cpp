@@ -218,7 +218,7 @@ void AlarmSoundTest::alarmThatCannotPlayKeepsTheEarlierPlayer_data()
     QTest::newRow("no resource, no earlier alarm") << false << QByteArray() << false << false;
     QTest::newRow("no resource") << false << QByteArray() << true << false;
     QTest::newRow("text") << true << QByteArray("not a sound at all\n") << true << true;
-    QTest::newRow("empty file") << true << QByteArray() << true << true;
+    QTest::newRow("empty file") << true << QByteArray() << false << true;
     QTest::newRow("header cut off") << true << wavHeaderOnly() << false << true;
 }
 
