@@ -143,6 +143,7 @@ private slots:
     void alarmThatCannotPlayKeepsTheEarlierPlayer();
     void clipsOfOtherFormatsKeepTheirPitchAndLength_data();
     void clipsOfOtherFormatsKeepTheirPitchAndLength();
+    void quittingDuringAnAlarmExitsCleanly();
 
 private:
     double m_clipSeconds = 0;
@@ -315,6 +316,15 @@ void AlarmSoundTest::clipsOfOtherFormatsKeepTheirPitchAndLength()
              qPrintable(QString::number(sound.seconds)));
     QVERIFY2(std::abs(sound.roughFrequency - toneHz) < 0.05 * toneHz,
              qPrintable(QString::number(sound.roughFrequency)));
+}
+
+void AlarmSoundTest::quittingDuringAnAlarmExitsCleanly()
+{
+    QProcess app;
+    app.start(QStringLiteral(ALARM_AT_EXIT), QStringList());
+    QVERIFY(app.waitForFinished(10000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
 }
 
 QTEST_MAIN(AlarmSoundTest)

@@ -4,6 +4,7 @@
 #include "platform/AudioPlayer.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -17,7 +18,17 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
+// A playing player's stream lives in Qt Multimedia's connection to the sound
+// server, which is gone by the time globals are destroyed after main():
+// releasing the player then crashes. The alarm ends with the application.
+void endAlarmWithApplication()
+{
+    qAddPostRoutine([] { audioPlayer.reset(); });
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(endAlarmWithApplication)
 
 void playSound(const QString &sound, const QString &type)
 {
