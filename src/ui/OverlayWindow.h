@@ -9,7 +9,8 @@ class ImageModel;
 class OverlayView;
 
 // The frameless window, above ordinary windows, on which the user drags out
-// the rectangle to watch. Each press of "Select watch bounds" makes one.
+// the rectangle to watch. Each press of "Select watch bounds" makes one; it
+// hides and frees itself when the mouse button is released on it.
 class OverlayWindow : public QWidget
 {
     Q_OBJECT
@@ -25,5 +26,8 @@ public:
     void makeKeyAndOrderFront();
 
 private:
+    // Hides the window for good once its selection is made, then frees it.
+    void orderOutAndRelease();
+
     OverlayView *m_overlayView;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/TopLeftRect.h"
+
+#include <memory>
+
+class ImageModel;
+class ScreenGrabber;
+
+// What a finished selection sets going: store the rectangle, stop the
+// previous run, forget the reference, then schedule a reference capture in
+// 0.1 s and a capture every screenshotTimerInterval() seconds. The model
+// keeps the repeating timer; it starts paused (fire date in the distant
+// future) when alerts are off. Both timers share one grabber and hold the
+// model, nothing else.
+void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLeftRect &selection);
+
+// The one-shot tick: captures the selection into screenshotImgObj and makes
+// it the reference when there is none.
+void referenceCaptureTick(ImageModel &imageModel, ScreenGrabber &grabber);
+
+// The repeating tick: captures, compares with the reference, shows the
+// reference with a red border and barks on a change, a white border
+// otherwise.
+void monitorTick(ImageModel &imageModel, ScreenGrabber &grabber);

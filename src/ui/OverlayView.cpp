@@ -1,0 +1,70 @@
+#include "ui/OverlayView.h"
+
+#include "monitor/ImageModel.h"
+#include "monitor/MonitoringLoop.h"
+#include "platform/Timer.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+OverlayView::OverlayView(const QRectF &frame, std::shared_ptr<ImageModel> imageModel, QWidget *parent)
+    : QWidget(parent)
+    , m_frame(frame)
+    , m_imageModel(std::move(imageModel))
+{
+    // Every pixel is painted each time.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void OverlayView::setBackground(const QImage &image)
+{
+    m_background = image;
+    update();
+}
+
+void OverlayView::paintEvent(QPaintEvent *)
+{
+    // Drawing a new overlay stops the run of the previous selection.
+    if (const std::shared_ptr<Timer> &timer = m_imageModel->screenshotTimer())
+        timer->invalidate();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    // Without a compositing manager an X11 window cannot be translucent, so
+    // the overlay shows the screen it covers and dims that instead.
+    painter.fillRect(bounds, Qt::black);
+    if (!m_background.isNull())
+        painter.drawImage(bounds, m_background);
+    painter.fillRect(bounds, QColor::fromRgbF(0, 0, 0, 0.3));
+
+    QPen outline(Qt::white, 1);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_selection.rect());
+}
+
+void OverlayView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_selection.begin(event->position());
+    update();
+}
+
+void OverlayView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    m_selection.dragTo(event->position());
+    update();
+}
+
+void OverlayView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    startMonitoring(m_imageModel, SelectionGeometry::inDesktop(m_selection.rect(), m_frame));
+    emit selectionFinished();
+}

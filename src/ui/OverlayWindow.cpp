@@ -1,0 +1,52 @@
+#include "ui/OverlayWindow.h"
+
+#include "monitor/ImageDiffError.h"
+#include "platform/Screen.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/WindowSystem.h"
+#include "ui/OverlayView.h"
+
+#include <QVBoxLayout>
+
+OverlayWindow::OverlayWindow(const QRectF &contentRect, std::shared_ptr<ImageModel> imageModel)
+    : QWidget(nullptr,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                  // Override-redirect: no window manager may move it off
+                  // the screen's frame, shrink it around panels or stack
+                  // another window above it.
+                  | Qt::BypassWindowManagerHint)
+    , m_overlayView(new OverlayView(contentRect, std::move(imageModel), this))
+{
+    setGeometry(contentRect.toAlignedRect());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_overlayView);
+    connect(m_overlayView, &OverlayView::selectionFinished, this, &OverlayWindow::orderOutAndRelease);
+}
+
+OverlayWindow::~OverlayWindow() = default;
+
+void OverlayWindow::makeKeyAndOrderFront()
+{
+    // Taken before the window is shown, so it holds what the overlay covers.
+    try {
+        m_overlayView->setBackground(
+            Screen::screenshot(TopLeftRect::fromRectF(geometry()), *ScreenGrabber::create()));
+    } catch (const ImageDiffError &) {
+        // An undimmed black overlay is still usable.
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void OverlayWindow::orderOutAndRelease()
+{
+    // A finished overlay left open would sit invisibly above every window
+    // and keep taking the clicks on this screen. The unmap must have reached
+    // the server before the reference capture, or the capture shows the
+    // overlay.
+    hide();
+    WindowSystem::sync();
+    deleteLater();
+}
