@@ -28,8 +28,9 @@ void OverlayView::paintEvent(QPaintEvent *)
     if (const std::shared_ptr<Timer> &timer = m_imageModel->screenshotTimer())
         timer->invalidate();
 
+    // No antialiasing: the outline is a one-pixel line on whole pixels and
+    // would otherwise smear over two.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     // Without a compositing manager an X11 window cannot be translucent, so
     // the overlay shows the screen it covers and dims that instead.
