@@ -143,6 +143,12 @@ void OverlayTest::showsTheCoveredScreenDimmedWithTheOutline()
 
 void OverlayTest::overlayIsActiveUntilMouseUpThenGone()
 {
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 100, 300, 200);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+
     QPointer<OverlayWindow> overlay = openOverlay();
     QVERIFY(QTest::qWaitForWindowActive(overlay));
     // Escape does not cancel a selection.
@@ -154,6 +160,7 @@ void OverlayTest::overlayIsActiveUntilMouseUpThenGone()
     QTRY_VERIFY(overlay.isNull());
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<OverlayWindow *>(widget));
+    QTRY_COMPARE(QApplication::activeWindow(), &mainWindow);
 }
 
 QTEST_MAIN(OverlayTest)

@@ -2,10 +2,13 @@
 
 #include "platform/WindowSystem.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 // A plain coloured window at a fixed place on the desktop: the pixels a test
 // watches and changes.
@@ -24,6 +27,7 @@ public:
         show();
         if (!QTest::qWaitForWindowExposed(this))
             return false;
+        setServerBackground();
         repaint();
         WindowSystem::sync();
         return true;
@@ -32,6 +36,7 @@ public:
     void setColor(const QColor &color)
     {
         m_color = color;
+        setServerBackground();
         repaint();
         WindowSystem::sync();
     }
@@ -40,6 +45,17 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
 
 private:
+    // Qt's windows have no X background, so the server leaves whatever was
+    // on the screen in a newly exposed part until the client repaints it. A
+    // test process under load may repaint after a capture 0.1 s later; with
+    // the colour as background the server fills the part itself.
+    void setServerBackground()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        const uint32_t pixel = m_color.rgb() & 0xffffff; // 24-bit TrueColor
+        xcb_change_window_attributes(x11->connection(), xcb_window_t(winId()), XCB_CW_BACK_PIXEL, &pixel);
+    }
+
     QColor m_color;
 };
 

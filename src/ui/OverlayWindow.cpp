@@ -6,6 +6,7 @@
 #include "platform/WindowSystem.h"
 #include "ui/OverlayView.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 OverlayWindow::OverlayWindow(const QRectF &contentRect, std::shared_ptr<ImageModel> imageModel)
@@ -35,6 +36,7 @@ void OverlayWindow::makeKeyAndOrderFront()
     } catch (const ImageDiffError &) {
         // An undimmed black overlay is still usable.
     }
+    m_previouslyActive = QApplication::activeWindow();
     show();
     raise();
     activateWindow();
@@ -49,4 +51,6 @@ void OverlayWindow::orderOutAndRelease()
     hide();
     WindowSystem::sync();
     deleteLater();
+    if (m_previouslyActive)
+        m_previouslyActive->activateWindow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -30,4 +31,6 @@ private:
     void orderOutAndRelease();
 
     OverlayView *m_overlayView;
+    // Gets the focus back when the overlay goes.
+    QPointer<QWidget> m_previouslyActive;
 };
