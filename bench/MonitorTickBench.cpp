@@ -19,12 +19,18 @@ TopLeftRect selection(const benchmark::State &state)
     return {0, 0, double(state.range(0)), double(state.range(1))};
 }
 
-// A model that monitors `rect` and already holds its reference.
+// The first reads of a large area of a fresh X server are many times
+// slower than the later ones; neither benchmark should time them.
+constexpr int warmUpTicks = 5;
+
+// A model that monitors `rect`, holds its reference and has ticked a few times.
 std::shared_ptr<ImageModel> watching(const TopLeftRect &rect, ScreenGrabber &grabber)
 {
     auto model = std::make_shared<ImageModel>();
     model->setScreenshotSelectedRect(rect);
     referenceCaptureTick(*model, grabber);
+    for (int i = 0; i < warmUpTicks; ++i)
+        monitorTick(*model, grabber);
     return model;
 }
 
@@ -56,6 +62,8 @@ void BM_CaptureAndCompare(benchmark::State &state)
 {
     auto grabber = ScreenGrabber::create();
     const QImage reference = Screen::screenshot(selection(state), *grabber);
+    for (int i = 0; i < warmUpTicks; ++i)
+        didScreenshotChange(reference, Screen::screenshot(selection(state), *grabber));
     for (auto _ : state) {
         const QImage capture = Screen::screenshot(selection(state), *grabber);
         benchmark::DoNotOptimize(didScreenshotChange(reference, capture));
@@ -66,10 +74,10 @@ void BM_CaptureAndCompare(benchmark::State &state)
 // set up their buffers.
 void BM_MonitorTickSoak(benchmark::State &state)
 {
-    constexpr int warmUpTicks = 200;
+    constexpr int soakWarmUpTicks = 200;
     auto grabber = ScreenGrabber::create();
     auto model = watching(selection(state), *grabber);
-    for (int i = 0; i < warmUpTicks; ++i)
+    for (int i = 0; i < soakWarmUpTicks; ++i)
         monitorTick(*model, *grabber);
     const double afterWarmUp = residentKiB();
     for (auto _ : state)
