@@ -34,7 +34,7 @@ void OverlayWindow::makeKeyAndOrderFront()
         m_overlayView->setBackground(
             Screen::screenshot(TopLeftRect::fromRectF(geometry()), *ScreenGrabber::create()));
     } catch (const ImageDiffError &) {
-        // An undimmed black overlay is still usable.
+        // Then the overlay is plain dark; selecting works all the same.
     }
     m_previouslyActive = QApplication::activeWindow();
     show();
