@@ -1,6 +1,8 @@
 #include "ScreenPatch.h"
 
+#include "monitor/AlarmSound.h"
 #include "monitor/ImageModel.h"
+#include "platform/AudioPlayer.h"
 #include "platform/SystemColor.h"
 #include "platform/Timer.h"
 #include "ui/OverlayView.h"
@@ -115,6 +117,7 @@ void MonitoringLoopTest::changeShowsTheReferenceInRedUntilRestored()
 
     m_patch->setColor(changedColor);
     QTRY_COMPARE(m_model->screenshotImgBorderColor(), SystemColor::red());
+    QVERIFY(audioPlayer && audioPlayer->isPlaying());
     QCOMPARE(m_model->screenshotImgObj(), m_model->goldenImgObj());
     QVERIFY(isFilledWith(m_model->screenshotImgObj(), patchColor));
     QTRY_VERIFY(isFilledWith(m_model->liveImgObj(), changedColor));
