@@ -1,0 +1,131 @@
+#include "ui/ImageView.h"
+
+#include "monitor/ImageModel.h"
+#include "platform/SystemColor.h"
+#include "ui/ImageViewGeometry.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+ImageView::ImageView(std::shared_ptr<ImageModel> currentImage, QWidget *parent)
+    : QWidget(parent)
+    , m_currentImage(std::move(currentImage))
+{
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The model announces a change before it stores the value; the repaint
+    // update() schedules runs later and so reads the stored value.
+    connect(m_currentImage.get(), &ImageModel::objectWillChange, this, qOverload<>(&QWidget::update));
+}
+
+const QImage &ImageView::shownImage() const
+{
+    return m_isHovered ? m_currentImage->liveImgObj() : m_currentImage->screenshotImgObj();
+}
+
+QRectF ImageView::shownFrame() const
+{
+    return ImageViewGeometry::shownFrame(shownImage(), QRectF(rect()));
+}
+
+QSize ImageView::sizeHint() const
+{
+    return QSize(360, 220);
+}
+
+QSize ImageView::minimumSizeHint() const
+{
+    return QSize(120, 80);
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage &image = shownImage();
+    if (image.isNull())
+        paintMessage(painter);
+    else
+        paintImage(painter, image);
+}
+
+void ImageView::paintImage(QPainter &painter, const QImage &image)
+{
+    const QRectF frame = ImageViewGeometry::imageFrame(ImageViewGeometry::sizeInPoints(image), QRectF(rect()));
+    const QRectF imageRect = ImageViewGeometry::imageRect(frame);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qRound(imageRect.width() * ratio), qRound(imageRect.height() * ratio));
+
+    QPainterPath rounded;
+    rounded.addRoundedRect(frame, ImageViewGeometry::cornerRadius, ImageViewGeometry::cornerRadius);
+    if (!pixels.isEmpty()) {
+        // A texture brush on a path gives the rounded clip antialiased edges,
+        // which a clip path on the raster engine does not.
+        QBrush texture(scaledPixmap(image, pixels));
+        texture.setTransform(QTransform::fromTranslate(imageRect.left(), imageRect.top()).scale(1 / ratio, 1 / ratio));
+        QPainterPath inside;
+        inside.addRect(imageRect);
+        painter.fillPath(rounded.intersected(inside), texture);
+    }
+
+    const QColor border = m_currentImage->screenshotImgBorderColor().value_or(SystemColor::white());
+    painter.setPen(QPen(border, ImageViewGeometry::borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(rounded);
+}
+
+void ImageView::paintMessage(QPainter &painter)
+{
+    QFont messageFont = font();
+    messageFont.setPixelSize(14);
+    messageFont.setWeight(QFont::Normal);
+    painter.setFont(messageFont);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_currentImage->screenshotMsgText());
+}
+
+const QPixmap &ImageView::scaledPixmap(const QImage &image, const QSize &pixels)
+{
+    if (m_scaled.isNull() || m_scaledKey != image.cacheKey() || m_scaled.size() != pixels) {
+        QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The brush transform already maps device pixels to points.
+        scaled.setDevicePixelRatio(1);
+        m_scaled = QPixmap::fromImage(std::move(scaled));
+        m_scaledKey = image.cacheKey();
+    }
+    return m_scaled;
+}
+
+void ImageView::enterEvent(QEnterEvent *event)
+{
+    followPointer(event->position());
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent *event)
+{
+    followPointer(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void ImageView::leaveEvent(QEvent *)
+{
+    setHovered(false);
+}
+
+void ImageView::followPointer(const QPointF &position)
+{
+    setHovered(shownFrame().contains(position));
+}
+
+void ImageView::setHovered(bool hovered)
+{
+    if (hovered == m_isHovered)
+        return;
+    m_isHovered = hovered;
+    update();
+}
