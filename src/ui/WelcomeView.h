@@ -1,10 +1,16 @@
 #pragma once
 
+#include "monitor/SleepAssertion.h"
+#include "ui/SliderToggle.h"
+
 #include <QWidget>
 
 #include <memory>
 
+class BellButton;
+class BlueButton;
 class ImageModel;
+class ImageView;
 
 // The content of a main window: the bell and the preview in one row, a
 // divider, then "Select watch bounds" and the "No Sleep Mode" switch. It owns
@@ -14,7 +20,13 @@ class WelcomeView : public QWidget
     Q_OBJECT
 
 public:
-    explicit WelcomeView(QWidget *parent = nullptr);
+    explicit WelcomeView(QWidget *parent = nullptr)
+        : WelcomeView(preventSleep, parent)
+    {
+    }
+    // sleepHandler receives every change of the switch; the application's
+    // is preventSleep.
+    explicit WelcomeView(SliderToggle::ChangeHandler sleepHandler, QWidget *parent = nullptr);
     ~WelcomeView() override;
 
     const std::shared_ptr<ImageModel> &mainFocusImageModel() const { return m_mainFocusImageModel; }
@@ -22,7 +34,18 @@ public:
     // Opens a selection overlay over the main screen; keeps no reference to it.
     void selectDisplaySectorAndMakeScreenshot();
 
+    BellButton *bellButton() const { return m_bellButton; }
+    ImageView *imageView() const { return m_imageView; }
+    BlueButton *selectButton() const { return m_selectButton; }
+    SliderToggle *sliderToggle() const { return m_sliderToggle; }
+
 private:
+    void buildLayout();
+
     std::shared_ptr<ImageModel> m_mainFocusImageModel;
     bool m_isOn = false;
+    BellButton *m_bellButton;
+    ImageView *m_imageView;
+    BlueButton *m_selectButton;
+    SliderToggle *m_sliderToggle;
 };

@@ -1,0 +1,98 @@
+#include "ui/WelcomeView.h"
+
+#include "monitor/ImageModel.h"
+#include "platform/Screen.h"
+#include "ui/BellButton.h"
+#include "ui/BlueButton.h"
+#include "ui/ImageView.h"
+#include "ui/Metrics.h"
+#include "ui/OverlayWindow.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QSpacerItem>
+
+namespace {
+
+// A spacer that takes what room is left, down to its minimum length.
+QSpacerItem *flexibleSpacer()
+{
+    return new QSpacerItem(0, Metrics::spacerMinimumLength, QSizePolicy::Minimum, QSizePolicy::Expanding);
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    // A plain line takes WindowText, far too loud for a separator.
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Mid));
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+WelcomeView::WelcomeView(SliderToggle::ChangeHandler sleepHandler, QWidget *parent)
+    : QWidget(parent)
+    , m_mainFocusImageModel(std::make_shared<ImageModel>())
+    , m_bellButton(new BellButton(m_mainFocusImageModel))
+    , m_imageView(new ImageView(m_mainFocusImageModel))
+    , m_selectButton(new BlueButton(tr("Select watch bounds")))
+    , m_sliderToggle(new SliderToggle(Binding<bool>::to(m_isOn), QStringLiteral("Computer will stay awake"),
+                                      QStringLiteral("Computer is allowed to sleep"), std::move(sleepHandler)))
+{
+    connect(m_selectButton, &QAbstractButton::clicked, this, &WelcomeView::selectDisplaySectorAndMakeScreenshot);
+    buildLayout();
+}
+
+WelcomeView::~WelcomeView() = default;
+
+void WelcomeView::buildLayout()
+{
+    auto *imageColumn = new QVBoxLayout;
+    imageColumn->setContentsMargins(0, Metrics::defaultPadding, 0, 0);
+    imageColumn->addWidget(m_imageView);
+
+    auto *previewRow = new QHBoxLayout;
+    previewRow->setSpacing(Metrics::defaultSpacing);
+    previewRow->setContentsMargins(10, 10, 10, 10);
+    previewRow->addWidget(m_bellButton);
+    previewRow->addSpacing(1);
+    previewRow->addLayout(imageColumn, 1);
+
+    auto *toggleBox = new QVBoxLayout;
+    toggleBox->setContentsMargins(Metrics::defaultPadding, Metrics::defaultPadding, Metrics::defaultPadding,
+                                  Metrics::defaultPadding);
+    toggleBox->addWidget(m_sliderToggle);
+
+    auto *controlsRow = new QHBoxLayout;
+    controlsRow->setSpacing(Metrics::defaultSpacing);
+    controlsRow->addStretch(1);
+    controlsRow->addWidget(m_selectButton, 0, Qt::AlignVCenter);
+    controlsRow->addSpacing(20);
+    controlsRow->addLayout(toggleBox);
+    controlsRow->addStretch(1);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Metrics::defaultSpacing);
+    column->addSpacerItem(flexibleSpacer());
+    column->addLayout(previewRow);
+    column->addSpacerItem(flexibleSpacer());
+    column->addWidget(divider());
+    column->addSpacing(10);
+    column->addLayout(controlsRow);
+    column->addSpacerItem(new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Maximum));
+}
+
+void WelcomeView::selectDisplaySectorAndMakeScreenshot()
+{
+    const std::optional<Screen> screen = Screen::main();
+    const QRectF frame = screen ? screen->frame() : QRectF();
+    // Never closed and never reused: the overlay stays for the rest of the
+    // run, hidden once its selection is made.
+    auto *overlay = new OverlayWindow(frame, m_mainFocusImageModel);
+    overlay->makeKeyAndOrderFront();
+}
