@@ -77,7 +77,10 @@ QFont SliderToggle::captionFont() const
 {
     // A footnote: a step below the body text.
     QFont footnote = font();
-    footnote.setPointSizeF(std::max(7.0, font().pointSizeF() * 0.85));
+    if (font().pointSizeF() > 0)
+        footnote.setPointSizeF(std::max(7.0, font().pointSizeF() * 0.85));
+    else
+        footnote.setPixelSize(std::max(9, qRound(font().pixelSize() * 0.85)));
     return footnote;
 }
 
