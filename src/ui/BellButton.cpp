@@ -19,6 +19,9 @@ BellButton::BellButton(std::shared_ptr<ImageModel> imageModel, QWidget *parent)
     // The widget reaches drawnLower above and below its slot so the lowered
     // circle is never cut off; its centre stays the slot's centre.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Like the other controls of the window: focus from the keyboard only,
+    // so a click leaves no focus ring behind.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, &BellButton::press);
     describeState();
 }

@@ -36,6 +36,7 @@ SliderToggle::SliderToggle(Binding<bool> isOn, QString onText, QString offText, 
     // checked state directly; route them through the owner's value too.
     connect(this, &QAbstractButton::toggled, this, &SliderToggle::followCheckedState);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
     describeState();
 }
 
