@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/Tarnwick_0_5App.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarnwick"));
-    window.show();
-    return app.exec();
+    return Tarnwick_0_5App::main(argc, argv);
 }

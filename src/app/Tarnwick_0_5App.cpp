@@ -1,0 +1,58 @@
+#include "app/Tarnwick_0_5App.h"
+
+#include "app/WindowGroup.h"
+#include "ui/DarkPalette.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+void describeApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
+    QApplication::setOrganizationDomain(QStringLiteral("tarnwick.example"));
+    // Lets the desktop match our windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TARNWICK_APP_ID),
+                                                 QIcon(QStringLiteral(":/app-icon.svg"))));
+}
+
+// A missing translation is no error: the texts then show as written.
+void installTranslator(QApplication &app, const QString &name, const QString &directory)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(), name, QStringLiteral("_"), directory))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
+
+void Tarnwick_0_5App::setUp(QApplication &app)
+{
+    describeApplication();
+    DarkPalette::apply(app);
+    installTranslator(app, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    installTranslator(app, QStringLiteral("tarnwick"), QStringLiteral(":/i18n"));
+    // Whether closing a window ends the application is the group's decision,
+    // not a matter of how many windows are left.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int Tarnwick_0_5App::main(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUp(app);
+    WindowGroup group;
+    group.openWindow();
+    const int exitCode = QApplication::exec();
+    // Windows closed on the way out are still waiting for their deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode;
+}

@@ -1,0 +1,96 @@
+#include "app/WindowGroup.h"
+
+#include "app/MainWindow.h"
+#include "app/QuitRule.h"
+#include "monitor/AlarmSound.h"
+#include "monitor/SleepAssertion.h"
+#include "platform/AudioPlayer.h"
+#include "ui/SliderToggle.h"
+#include "ui/WelcomeView.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace {
+
+bool switchIsOn(const MainWindow *window)
+{
+    return window->welcomeView()->sliderToggle()->isOn();
+}
+
+} // namespace
+
+WindowGroup::WindowGroup(QObject *parent)
+    : QObject(parent)
+{
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseProcessWideResources);
+}
+
+WindowGroup::~WindowGroup()
+{
+    for (const QPointer<MainWindow> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+MainWindow *WindowGroup::openWindow()
+{
+    auto *window = new MainWindow;
+    m_windows.append(window);
+    connect(window, &MainWindow::newWindowRequested, this, &WindowGroup::openWindow);
+    connect(window, &MainWindow::quitRequested, this, &WindowGroup::quit);
+    connect(window, &MainWindow::contentDisappeared, this, &WindowGroup::contentDisappeared);
+    connect(window, &QObject::destroyed, this, [this] { m_windows.removeAll(nullptr); });
+    window->show();
+    return window;
+}
+
+QList<MainWindow *> WindowGroup::windows() const
+{
+    QList<MainWindow *> open;
+    for (const QPointer<MainWindow> &window : m_windows)
+        if (window)
+            open.append(window);
+    return open;
+}
+
+// topLevelWindows() is in the order the windows were made, so the first main
+// window leads it for as long as it exists; topLevelWidgets() has no order.
+void WindowGroup::contentDisappeared()
+{
+    auto *window = qobject_cast<MainWindow *>(sender());
+    if (window && switchIsOn(window))
+        m_closedWithSwitchOn = true;
+    if (shouldQuitWhenContentDisappears(QGuiApplication::topLevelWindows()))
+        quit();
+}
+
+// Quitting closes every window, and each main window that closes reports its
+// content gone again; one request is enough.
+void WindowGroup::quit()
+{
+    if (m_quitRequested)
+        return;
+    m_quitRequested = true;
+    QCoreApplication::quit();
+}
+
+// The held assertion is let go while the session bus and the X connection
+// still work, rather than left to the teardown of process-wide objects after
+// main(). There is one process-wide id, so one release covers every switch
+// that is on. The bark stops the moment the user quits.
+void WindowGroup::releaseProcessWideResources()
+{
+    if (anySwitchIsOn())
+        preventSleep(false);
+    audioPlayer.reset();
+}
+
+bool WindowGroup::anySwitchIsOn() const
+{
+    if (m_closedWithSwitchOn)
+        return true;
+    const QList<MainWindow *> open = windows();
+    return std::any_of(open.begin(), open.end(), switchIsOn);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class MainWindow;
+
+// The application's main windows. Any window can open another, and closing
+// one ends the application unless the first window of the application is
+// minimised at that moment. On the way out the group lets go of what the
+// process holds for all windows: the display-sleep assertion and the alarm.
+class WindowGroup : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowGroup(QObject *parent = nullptr);
+    ~WindowGroup() override;
+
+    MainWindow *openWindow();
+    QList<MainWindow *> windows() const;
+
+private:
+    void contentDisappeared();
+    void quit();
+    void releaseProcessWideResources();
+    bool anySwitchIsOn() const;
+
+    QList<QPointer<MainWindow>> m_windows;
+    bool m_quitRequested = false;
+    // A window closed with its switch on leaves its assertion held.
+    bool m_closedWithSwitchOn = false;
+};

@@ -1,0 +1,132 @@
+#include "ScreenSaverProcess.h"
+#include "StandardOutputCapture.h"
+
+#include "app/MainWindow.h"
+#include "app/WindowGroup.h"
+#include "monitor/AlarmSound.h"
+#include "monitor/SleepAssertion.h"
+#include "platform/AudioPlayer.h"
+#include "ui/SliderToggle.h"
+#include "ui/WelcomeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QAction *fileAction(MainWindow *window, const QString &text)
+{
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->menu())
+            for (QAction *action : menu->menu()->actions())
+                if (action->text() == text)
+                    return action;
+    return nullptr;
+}
+
+// Runs the event loop until the application quits, with `act` as the first
+// task; false when it was still running after a generous second.
+bool quitsAfter(const std::function<void()> &act)
+{
+    bool timedOut = false;
+    QTimer::singleShot(0, act);
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    failsafe.start(1000);
+    QApplication::exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !timedOut;
+}
+
+int releasesIn(const QStringList &calls)
+{
+    return int(std::count_if(calls.begin(), calls.end(),
+                             [](const QString &call) { return call.startsWith(QStringLiteral("UnInhibit")); }));
+}
+
+} // namespace
+
+class QuitReleaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void quittingReleasesAHeldAssertionOnce_data();
+    void quittingReleasesAHeldAssertionOnce();
+    void quittingStopsAPlayingAlarm();
+};
+
+void QuitReleaseTest::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "needs a private session bus");
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void QuitReleaseTest::quittingReleasesAHeldAssertionOnce_data()
+{
+    QTest::addColumn<QList<bool>>("switches");
+    QTest::addColumn<bool>("closeSecondFirst");
+    QTest::addColumn<int>("releases");
+
+    QTest::newRow("switch off") << QList<bool>{false} << false << 0;
+    QTest::newRow("switch on") << QList<bool>{true} << false << 1;
+    QTest::newRow("two windows, both on") << QList<bool>{true, true} << false << 1;
+    QTest::newRow("two windows, second on") << QList<bool>{false, true} << false << 1;
+    // The first window is minimised, so closing the second keeps the
+    // application running; its switch was on and its assertion still held.
+    QTest::newRow("window with switch on closed earlier") << QList<bool>{false, true} << true << 1;
+}
+
+void QuitReleaseTest::quittingReleasesAHeldAssertionOnce()
+{
+    QFETCH(QList<bool>, switches);
+    QFETCH(bool, closeSecondFirst);
+    QFETCH(int, releases);
+
+    ScreenSaverProcess service(ScreenSaverProcess::standIn(),
+                               {QStringLiteral("--path"), QStringLiteral("/org/freedesktop/ScreenSaver")});
+    QVERIFY(service.isServing());
+    auto group = std::make_unique<WindowGroup>();
+    QList<MainWindow *> windows;
+    for (bool on : switches) {
+        MainWindow *window = group->openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->welcomeView()->sliderToggle()->setIsOn(on);
+        windows.append(window);
+    }
+    if (closeSecondFirst) {
+        windows.first()->showMinimized();
+        windows.last()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(group->windows().size(), 1);
+    }
+
+    StandardOutputCapture output;
+    QVERIFY(quitsAfter([window = group->windows().first()] { fileAction(window, QStringLiteral("&Quit"))->trigger(); }));
+    QCOMPARE(output.text(), QByteArray());
+    QCOMPARE(releasesIn(service.calls()), releases);
+}
+
+void QuitReleaseTest::quittingStopsAPlayingAlarm()
+{
+    WindowGroup group;
+    MainWindow *window = group.openWindow();
+    playDogSound();
+    QVERIFY2(audioPlayer, "no sound server to play the alarm on");
+    QVERIFY(quitsAfter([window] { fileAction(window, QStringLiteral("&Quit"))->trigger(); }));
+    QVERIFY(!audioPlayer);
+}
+
+QTEST_MAIN(QuitReleaseTest)
+#include "QuitReleaseTest.moc"
