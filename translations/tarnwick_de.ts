@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BellButton</name>
+    <message>
+        <source>Alerts off</source>
+        <translation>Alarme aus</translation>
+    </message>
+    <message>
+        <source>Alerts on</source>
+        <translation>Alarme an</translation>
+    </message>
+    <message>
+        <source>Alerts off: press to turn them on</source>
+        <translation>Alarme aus: zum Einschalten drücken</translation>
+    </message>
+    <message>
+        <source>Alerts on: press to turn them off</source>
+        <translation>Alarme an: zum Ausschalten drücken</translation>
+    </message>
+</context>
+<context>
     <name>HelpView</name>
     <message>
         <source>1. Move main application window to the screen you wish to monitor. In case you have more than one screen. </source>
@@ -89,6 +108,20 @@
     <message>
         <source>Tarnwick Help</source>
         <translation>Tarnwick-Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>SliderToggle</name>
+    <message>
+        <source>No Sleep Mode</source>
+        <translation>Kein Ruhezustand</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomeView</name>
+    <message>
+        <source>Select watch bounds</source>
+        <translation>Überwachungsbereich wählen</translation>
     </message>
 </context>
 </TS>
