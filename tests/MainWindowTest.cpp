@@ -1,37 +1,19 @@
+#include "MainWindowDriver.h"
+
 #include "app/HelpWindowController.h"
 #include "app/MainWindow.h"
 #include "app/WindowGroup.h"
 #include "ui/HelpView.h"
 #include "ui/WelcomeView.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-QMenu *menuTitled(MainWindow *window, const QString &title)
-{
-    for (QAction *action : window->menuBar()->actions())
-        if (action->menu() && action->text() == title)
-            return action->menu();
-    return nullptr;
-}
-
-QAction *actionTexted(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 QList<QWidget *> helpWindows()
 {
@@ -40,24 +22,6 @@ QList<QWidget *> helpWindows()
         if (widget->isVisible() && widget->findChild<HelpView *>())
             windows.append(widget);
     return windows;
-}
-
-// Runs the application's event loop with `act` as its first task. Returns
-// whether the application quit on its own within a generous second.
-bool quitsAfter(const std::function<void()> &act)
-{
-    bool timedOut = false;
-    QTimer::singleShot(0, act);
-    QTimer failsafe;
-    failsafe.setSingleShot(true);
-    QObject::connect(&failsafe, &QTimer::timeout, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    failsafe.start(1000);
-    QApplication::exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return !timedOut;
 }
 
 } // namespace
@@ -168,7 +132,7 @@ void MainWindowTest::newWindowGetsItsOwnContent()
 {
     WindowGroup group;
     MainWindow *first = group.openWindow();
-    actionTexted(menuTitled(first, QStringLiteral("&File")), QStringLiteral("&New Window"))->trigger();
+    menuAction(first, QStringLiteral("&File"), QStringLiteral("&New Window"))->trigger();
 
     const QList<MainWindow *> windows = group.windows();
     QCOMPARE(windows.size(), 2);
@@ -224,9 +188,8 @@ void MainWindowTest::closingAMainWindowFollowsTheQuitRule()
     QPointer<QWidget> closing = setup(*group);
     QVERIFY(QTest::qWaitForWindowExposed(closing) || closing->isMinimized());
     QCOMPARE(quitsAfter([closing] {
-                 QAction *close = actionTexted(menuTitled(qobject_cast<MainWindow *>(closing.data()), QStringLiteral("&File")),
-                                               QStringLiteral("&Close Window"));
-                 close->trigger();
+                 menuAction(qobject_cast<MainWindow *>(closing.data()), QStringLiteral("&File"),
+                            QStringLiteral("&Close Window"))->trigger();
              }),
              quits);
     QVERIFY(closing.isNull());

@@ -1,3 +1,4 @@
+#include "MainWindowDriver.h"
 #include "ScreenSaverProcess.h"
 #include "StandardOutputCapture.h"
 
@@ -9,44 +10,13 @@
 #include "ui/SliderToggle.h"
 #include "ui/WelcomeView.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
-
-QAction *fileAction(MainWindow *window, const QString &text)
-{
-    for (QAction *menu : window->menuBar()->actions())
-        if (menu->menu())
-            for (QAction *action : menu->menu()->actions())
-                if (action->text() == text)
-                    return action;
-    return nullptr;
-}
-
-// Runs the event loop until the application quits, with `act` as the first
-// task; false when it was still running after a generous second.
-bool quitsAfter(const std::function<void()> &act)
-{
-    bool timedOut = false;
-    QTimer::singleShot(0, act);
-    QTimer failsafe;
-    failsafe.setSingleShot(true);
-    QObject::connect(&failsafe, &QTimer::timeout, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    failsafe.start(1000);
-    QApplication::exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return !timedOut;
-}
 
 int releasesIn(const QStringList &calls)
 {
@@ -113,7 +83,7 @@ void QuitReleaseTest::quittingReleasesAHeldAssertionOnce()
     }
 
     StandardOutputCapture output;
-    QVERIFY(quitsAfter([window = group->windows().first()] { fileAction(window, QStringLiteral("&Quit"))->trigger(); }));
+    QVERIFY(quitsAfter([window = group->windows().first()] { menuAction(window, QStringLiteral("&File"), QStringLiteral("&Quit"))->trigger(); }));
     QCOMPARE(output.text(), QByteArray());
     QCOMPARE(releasesIn(service.calls()), releases);
 }
@@ -124,7 +94,7 @@ void QuitReleaseTest::quittingStopsAPlayingAlarm()
     MainWindow *window = group.openWindow();
     playDogSound();
     QVERIFY2(audioPlayer, "no sound server to play the alarm on");
-    QVERIFY(quitsAfter([window] { fileAction(window, QStringLiteral("&Quit"))->trigger(); }));
+    QVERIFY(quitsAfter([window] { menuAction(window, QStringLiteral("&File"), QStringLiteral("&Quit"))->trigger(); }));
     QVERIFY(!audioPlayer);
 }
 
