@@ -46,7 +46,8 @@ private slots:
 
 void MainWindowTest::initTestCase()
 {
-    QApplication::setQuitOnLastWindowClosed(false);
+    // The application's own setting: the group's rule over Qt's last-window rule.
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 void MainWindowTest::cleanup()
@@ -170,6 +171,12 @@ void MainWindowTest::closingAMainWindowFollowsTheQuitRule_data()
         MainWindow *first = group.openWindow();
         group.openWindow()->showMinimized();
         return first;
+    }) << true;
+    // Nothing would be left to reach the application by: Qt's own rule ends it.
+    QTest::newRow("minimised window itself, nothing else open") << Setup([](WindowGroup &group) -> QWidget * {
+        MainWindow *window = group.openWindow();
+        window->showMinimized();
+        return window;
     }) << true;
     QTest::newRow("minimised window itself, help open") << Setup([](WindowGroup &group) -> QWidget * {
         MainWindow *window = group.openWindow();

@@ -40,9 +40,12 @@ void Tarnwick_0_5App::setUp(QApplication &app)
     DarkPalette::apply(app);
     installTranslator(app, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     installTranslator(app, QStringLiteral("tarnwick"), QStringLiteral(":/i18n"));
-    // Whether closing a window ends the application is the group's decision,
-    // not a matter of how many windows are left.
-    QApplication::setQuitOnLastWindowClosed(false);
+    // Closing a main window ends the application by the group's own rule,
+    // which keeps it running while the first window is minimised. Qt's rule
+    // stays on beneath it: an application whose last window has gone has
+    // nothing left to reach it on this desktop, and may still be holding the
+    // screen awake.
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 int Tarnwick_0_5App::main(int &argc, char **argv)
