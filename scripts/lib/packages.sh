@@ -1,5 +1,5 @@
 # Debian packages the project needs, and a helper that installs the missing ones.
-# Sourced by scripts/run and scripts/test.
+# Sourced by the scripts.
 
 TARNWICK_BUILD_PACKAGES=(
     cmake g++ make pkg-config
@@ -19,6 +19,10 @@ TARNWICK_TEST_PACKAGES=(
     at-spi2-core python3-pyatspi
     desktop-file-utils appstream
 )
+
+# What the scripts that render windows into pictures (make-help-image,
+# screenshots) run them on: an X server, a session bus, a sound server.
+TARNWICK_RENDER_PACKAGES=(xvfb dbus-daemon pulseaudio pulseaudio-utils)
 
 # tarnwick_install_packages PACKAGE...: installs whatever of the list is not installed yet.
 tarnwick_install_packages() {

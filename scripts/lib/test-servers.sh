@@ -1,5 +1,6 @@
 # Starts the servers the tests need, each on its own private socket, and stops
-# exactly the processes it started. Sourced by scripts/test.
+# exactly the processes it started. Sourced by scripts/test; scripts that
+# render windows use its Xvfb and session bus alone.
 #
 # Exports for the tests:
 #   DISPLAY                   Xvfb, one 1920x1080 screen
@@ -37,24 +38,61 @@ _tarnwick_wait_for_file() {
         [ -s "$1" ] && return 0
         sleep 0.1
     done
-    echo "scripts/test: $2 did not start" >&2
+    echo "$(basename "$0"): $2 did not start" >&2
     return 1
 }
 
-tarnwick_start_servers() {
-    TARNWICK_SERVER_DIR=$(mktemp -d /tmp/tarnwick-test.XXXXXX)
+# tarnwick_make_server_dir: a private directory for the servers' sockets and
+# logs, with XDG_RUNTIME_DIR inside it.
+tarnwick_make_server_dir() {
+    TARNWICK_SERVER_DIR=$(mktemp -d /tmp/tarnwick-servers.XXXXXX)
     chmod 700 "$TARNWICK_SERVER_DIR"
     export XDG_RUNTIME_DIR=$TARNWICK_SERVER_DIR/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
 
+# tarnwick_start_xvfb SCREEN: Xvfb with one screen of SCREEN (WxHxDEPTH);
+# exports DISPLAY.
+tarnwick_start_xvfb() {
     # -displayfd lets each server pick a free display number, so several runs
     # can share one machine. -noreset keeps settings such as `xset s` when the
     # last client leaves.
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset \
         3>"$TARNWICK_SERVER_DIR/xvfb.display" >"$TARNWICK_SERVER_DIR/xvfb.log" 2>&1 &
     TARNWICK_SERVER_PIDS+=($!)
     _tarnwick_wait_for_file "$TARNWICK_SERVER_DIR/xvfb.display" Xvfb || return 1
     export DISPLAY=:$(head -n1 "$TARNWICK_SERVER_DIR/xvfb.display")
+}
+
+# tarnwick_start_session_bus: a private session bus; exports DBUS_SESSION_BUS_ADDRESS.
+tarnwick_start_session_bus() {
+    dbus-daemon --session --nofork --nopidfile --print-address=3 \
+        3>"$TARNWICK_SERVER_DIR/bus.address" >"$TARNWICK_SERVER_DIR/bus.log" 2>&1 &
+    TARNWICK_SERVER_PIDS+=($!)
+    _tarnwick_wait_for_file "$TARNWICK_SERVER_DIR/bus.address" dbus-daemon || return 1
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$TARNWICK_SERVER_DIR/bus.address")
+}
+
+# tarnwick_start_sound_server: PulseAudio with the null sink "alarm_sink" as
+# default; exports PULSE_SERVER.
+tarnwick_start_sound_server() {
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+        --load="module-null-sink sink_name=alarm_sink" \
+        --load=module-native-protocol-unix \
+        >"$TARNWICK_SERVER_DIR/pulse.log" 2>&1 &
+    TARNWICK_SERVER_PIDS+=($!)
+    export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    pactl info >/dev/null 2>&1 || { echo "$(basename "$0"): PulseAudio did not start" >&2; return 1; }
+    pactl set-default-sink alarm_sink
+}
+
+tarnwick_start_servers() {
+    tarnwick_make_server_dir
+    tarnwick_start_xvfb 1920x1080x24 || return 1
 
     local conf
     conf=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tests/servers" && pwd)/xorg-dummy-two-monitors.conf
@@ -67,22 +105,6 @@ tarnwick_start_servers() {
     DISPLAY=$TARNWICK_DUAL_DISPLAY xrandr --addmode DUMMY1 1400x900
     DISPLAY=$TARNWICK_DUAL_DISPLAY xrandr --output DUMMY1 --mode 1400x900 --pos 1280x0
 
-    dbus-daemon --session --nofork --nopidfile --print-address=3 \
-        3>"$TARNWICK_SERVER_DIR/bus.address" >"$TARNWICK_SERVER_DIR/bus.log" 2>&1 &
-    TARNWICK_SERVER_PIDS+=($!)
-    _tarnwick_wait_for_file "$TARNWICK_SERVER_DIR/bus.address" dbus-daemon || return 1
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$TARNWICK_SERVER_DIR/bus.address")
-
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-        --load="module-null-sink sink_name=alarm_sink" \
-        --load=module-native-protocol-unix \
-        >"$TARNWICK_SERVER_DIR/pulse.log" 2>&1 &
-    TARNWICK_SERVER_PIDS+=($!)
-    export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-    for _ in $(seq 100); do
-        pactl info >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    pactl info >/dev/null 2>&1 || { echo "scripts/test: PulseAudio did not start" >&2; return 1; }
-    pactl set-default-sink alarm_sink
+    tarnwick_start_session_bus || return 1
+    tarnwick_start_sound_server || return 1
 }
