@@ -3,6 +3,7 @@
 #include "ui/BlueButton.h"
 #include "ui/DarkPalette.h"
 #include "ui/ImageView.h"
+#include "ui/Metrics.h"
 #include "ui/OverlayView.h"
 #include "ui/OverlayWindow.h"
 #include "ui/WelcomeView.h"
@@ -14,6 +15,13 @@
 #include <vector>
 
 namespace {
+
+QImage filled(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0, 160, 0));
+    return image;
+}
 
 QList<OverlayWindow *> overlays()
 {
@@ -38,8 +46,17 @@ private slots:
     void twoPressesLeaveTwoOverlaysTheSecondInFront();
     void everyHolderSharesTheOneModel();
     void switchStartsOffAndReportsEachChange();
+    void bellStandsBesideTheImage_data();
+    void bellStandsBesideTheImage();
+    void hoveredMessageTakesTheWholeRowAgain();
+    void bottomRowKeepsItsMarginsAtTheNarrowest();
 
 private:
+    // Where the circle of the bell and the frame of the image are, in the
+    // view's coordinates.
+    QRectF bellCircle() const;
+    QRectF imageFrame() const;
+
     void pressSelect() { QTest::mouseClick(m_view->selectButton(), Qt::LeftButton); }
 
     std::vector<bool> m_sleepCalls;
@@ -108,6 +125,89 @@ void WelcomeViewTest::switchStartsOffAndReportsEachChange()
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->trackRect().center().toPoint());
     QCOMPARE(m_sleepCalls, (std::vector<bool>{true, false}));
     QVERIFY(!toggle->isOn());
+}
+
+QRectF WelcomeViewTest::bellCircle() const
+{
+    return m_view->bellButton()->circleRect().translated(m_view->bellButton()->pos());
+}
+
+QRectF WelcomeViewTest::imageFrame() const
+{
+    return m_view->imageView()->shownFrame().translated(m_view->imageView()->pos());
+}
+
+void WelcomeViewTest::bellStandsBesideTheImage_data()
+{
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<QSize>("imageSize");
+
+    QTest::newRow("wide window, the image fills the height") << QSize(900, 400) << QSize(300, 200);
+    QTest::newRow("tall window, the image fills the width") << QSize(420, 600) << QSize(400, 100);
+    QTest::newRow("small capture, scaled up") << QSize(700, 400) << QSize(30, 30);
+}
+
+void WelcomeViewTest::bellStandsBesideTheImage()
+{
+    QFETCH(QSize, viewSize);
+    QFETCH(QSize, imageSize);
+    m_view->resize(viewSize);
+    m_view->mainFocusImageModel()->setScreenshotImgObj(filled(imageSize));
+
+    // The row lays itself out again once the model has stored the image.
+    // The preview is then the fitted image and nothing more: no band beside
+    // it that would count as hovering.
+    ImageView *preview = m_view->imageView();
+    const auto fitted = [preview] {
+        const QRectF frame = preview->shownFrame();
+        return qAbs(frame.width() - preview->width()) <= 1 && qAbs(frame.height() - preview->height()) <= 1;
+    };
+    QTRY_VERIFY(fitted());
+    const QRectF frame = preview->shownFrame();
+    const qreal aspect = (frame.width() - 2) / (frame.height() - 2);
+    QVERIFY2(qAbs(aspect / (qreal(imageSize.width()) / imageSize.height()) - 1) < 0.02,
+             qPrintable(QString::number(aspect)));
+
+    const qreal gap = imageFrame().left() - bellCircle().right();
+    QVERIFY2(gap >= 0 && gap <= Metrics::defaultSpacing + 1, qPrintable(QString::number(gap)));
+    const qreal pairCentre = (bellCircle().left() + imageFrame().right()) / 2;
+    QVERIFY2(qAbs(pairCentre - m_view->width() / 2.0) <= 1, qPrintable(QString::number(pairCentre)));
+
+    // Back to the message: it takes all the room beside the bell, and the
+    // bell goes back to the leading edge.
+    m_view->mainFocusImageModel()->setScreenshotImgObj(QImage());
+    QTRY_COMPARE(m_view->imageView()->geometry().right(), m_view->width() - 11);
+    QCOMPARE(m_view->bellButton()->x(), 10);
+}
+
+void WelcomeViewTest::hoveredMessageTakesTheWholeRowAgain()
+{
+    m_view->resize(900, 400);
+    m_view->mainFocusImageModel()->setScreenshotImgObj(filled(QSize(300, 200)));
+    QTRY_VERIFY(m_view->bellButton()->x() > 100);
+
+    // No live capture yet: hovering shows the message in the whole row.
+    const QPoint middle = imageFrame().center().toPoint();
+    QTest::mouseMove(m_view.get(), middle);
+    QTRY_VERIFY(m_view->imageView()->isHovered());
+    QTRY_COMPARE(m_view->bellButton()->x(), 10);
+    QCOMPARE(m_view->imageView()->geometry().right(), m_view->width() - 11);
+
+    QTest::mouseMove(m_view.get(), QPoint(m_view->width() / 2, m_view->height() - 5));
+    QTRY_VERIFY(!m_view->imageView()->isHovered());
+    QTRY_VERIFY(m_view->bellButton()->x() > 100);
+}
+
+void WelcomeViewTest::bottomRowKeepsItsMarginsAtTheNarrowest()
+{
+    m_view->resize(1, 1);
+    QTRY_COMPARE(m_view->size(), m_view->minimumSize());
+    const QRect button = m_view->selectButton()->geometry();
+    const QRect toggle = m_view->sliderToggle()->geometry();
+    QVERIFY2(button.left() >= Metrics::defaultPadding, qPrintable(QString::number(button.left())));
+    QVERIFY2(toggle.right() <= m_view->width() - Metrics::defaultPadding, qPrintable(QString::number(toggle.right())));
+    QVERIFY(button.right() < toggle.left());
+    QVERIFY(m_view->rect().contains(button) && m_view->rect().contains(toggle));
 }
 
 QTEST_MAIN(WelcomeViewTest)

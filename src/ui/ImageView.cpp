@@ -20,6 +20,9 @@ ImageView::ImageView(std::shared_ptr<ImageModel> currentImage, QWidget *parent)
     // The model announces a change before it stores the value; the repaint
     // update() schedules runs later and so reads the stored value.
     connect(m_currentImage.get(), &ImageModel::objectWillChange, this, qOverload<>(&QWidget::update));
+    // Queued for the same reason: the size is known once the value is stored.
+    connect(m_currentImage.get(), &ImageModel::objectWillChange, this, &ImageView::followShownImageSize,
+            Qt::QueuedConnection);
 }
 
 const QImage &ImageView::shownImage() const
@@ -30,6 +33,23 @@ const QImage &ImageView::shownImage() const
 QRectF ImageView::shownFrame() const
 {
     return ImageViewGeometry::shownFrame(shownImage(), QRectF(rect()));
+}
+
+QSizeF ImageView::shownImageSize() const
+{
+    const QImage &image = shownImage();
+    return image.isNull() ? QSizeF() : ImageViewGeometry::sizeInPoints(image);
+}
+
+// Only a new size asks the row for room again: the captures of a run all
+// have one size, so a tick never relays the window out.
+void ImageView::followShownImageSize()
+{
+    const QSizeF size = shownImageSize();
+    if (size == m_laidOutImageSize)
+        return;
+    m_laidOutImageSize = size;
+    updateGeometry();
 }
 
 QSize ImageView::sizeHint() const
@@ -127,5 +147,6 @@ void ImageView::setHovered(bool hovered)
     if (hovered == m_isHovered)
         return;
     m_isHovered = hovered;
+    followShownImageSize();
     update();
 }

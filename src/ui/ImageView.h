@@ -27,6 +27,9 @@ public:
     const QImage &shownImage() const;
     // What the pointer hovers over: the framed image, or all of the view.
     QRectF shownFrame() const;
+    // The size in points of the image shown now; empty while the message is
+    // shown. The row around the view sizes the view by it.
+    QSizeF shownImageSize() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -40,12 +43,14 @@ protected:
 private:
     void followPointer(const QPointF &position);
     void setHovered(bool hovered);
+    void followShownImageSize();
     void paintImage(QPainter &painter, const QImage &image);
     void paintMessage(QPainter &painter);
     const QPixmap &scaledPixmap(const QImage &image, const QSize &pixels);
 
     std::shared_ptr<ImageModel> m_currentImage;
     bool m_isHovered = false;
+    QSizeF m_laidOutImageSize;
 
     qint64 m_scaledKey = 0;
     QPixmap m_scaled;

@@ -7,6 +7,7 @@
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/OverlayWindow.h"
+#include "ui/PreviewRowLayout.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -51,16 +52,8 @@ WelcomeView::~WelcomeView() = default;
 
 void WelcomeView::buildLayout()
 {
-    auto *imageColumn = new QVBoxLayout;
-    imageColumn->setContentsMargins(0, Metrics::defaultPadding, 0, 0);
-    imageColumn->addWidget(m_imageView);
-
-    auto *previewRow = new QHBoxLayout;
-    previewRow->setSpacing(Metrics::defaultSpacing);
+    auto *previewRow = new PreviewRowLayout(m_bellButton, m_imageView);
     previewRow->setContentsMargins(10, 10, 10, 10);
-    previewRow->addWidget(m_bellButton);
-    previewRow->addSpacing(1);
-    previewRow->addLayout(imageColumn, 1);
 
     auto *toggleBox = new QVBoxLayout;
     toggleBox->setContentsMargins(Metrics::defaultPadding, Metrics::defaultPadding, Metrics::defaultPadding,
@@ -69,7 +62,12 @@ void WelcomeView::buildLayout()
 
     auto *controlsRow = new QHBoxLayout;
     controlsRow->setSpacing(Metrics::defaultSpacing);
-    controlsRow->addStretch(1);
+    // The switch brings its own padding and its box's to the trailing edge;
+    // the same on the leading edge keeps a long button label off the
+    // window's edge at the window's narrowest. Wider, both sides grow alike.
+    controlsRow->addSpacerItem(
+        new QSpacerItem(2 * Metrics::defaultPadding, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+    controlsRow->setStretch(0, 1);
     controlsRow->addWidget(m_selectButton, 0, Qt::AlignVCenter);
     controlsRow->addSpacing(20);
     controlsRow->addLayout(toggleBox);
