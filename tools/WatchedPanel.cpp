@@ -1,12 +1,6 @@
 #include "WatchedPanel.h"
 
-#include "platform/WindowSystem.h"
-
-#include <QGuiApplication>
 #include <QPainter>
-#include <QTest>
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -20,27 +14,15 @@ const QColor dimmed(150, 164, 180);
 } // namespace
 
 WatchedPanel::WatchedPanel(const QRect &frame)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint)
+    : ScreenPatch(frame, background)
 {
-    setGeometry(frame);
-}
-
-bool WatchedPanel::showOnScreen()
-{
-    show();
-    if (!QTest::qWaitForWindowExposed(this))
-        return false;
-    setServerBackground();
-    repaint();
-    WindowSystem::sync();
-    return true;
 }
 
 void WatchedPanel::finish()
 {
     m_finished = true;
-    repaint();
-    WindowSystem::sync();
+    // Repaints and waits until the server shows it.
+    setColor(background);
 }
 
 void WatchedPanel::paintEvent(QPaintEvent *)
@@ -72,14 +54,4 @@ void WatchedPanel::paintEvent(QPaintEvent *)
     painter.drawText(content, Qt::AlignLeft | Qt::AlignBottom,
                      m_finished ? QStringLiteral("Done: 600 frames in 41 min")
                                 : QStringLiteral("Frame 372 of 600, about 16 min left"));
-}
-
-// Without an X background the server leaves what lay on the screen in a part
-// that the overlay uncovers until the panel repaints it, and a capture may
-// come first.
-void WatchedPanel::setServerBackground()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    const uint32_t pixel = background.rgb() & 0xffffff; // 24-bit TrueColor
-    xcb_change_window_attributes(x11->connection(), xcb_window_t(winId()), XCB_CW_BACK_PIXEL, &pixel);
 }
