@@ -17,6 +17,7 @@ usage: acceptance_test.py --tarnwick PATH --colour-window PATH --screen-saver PA
 import argparse
 import array
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -35,7 +36,7 @@ SAMPLE_RATE = 22050
 LOUD = 500                          # a sample above this (of 32767) is sound, not silence
 
 START = time.monotonic()
-workdir = tempfile.mkdtemp(prefix="tarnwick-acceptance-")
+workdir = None                      # where the run keeps its logs, recordings and pictures
 
 
 class Failure(Exception):
@@ -271,6 +272,8 @@ class WatchedArea:
                    lambda: screen_pixel(x + width // 2, y + height // 2) == colour, 10)
 
     def expect(self, colour):
+        if not select.select([self.process.stdout], [], [], 5)[0]:
+            raise Failure(f"the colour window did not show {hex_colour(colour)} within 5 s")
         line = self.process.stdout.readline().strip()
         if line != hex_colour(colour):
             raise Failure(f"the colour window reported {line!r} instead of {hex_colour(colour)}")
@@ -286,12 +289,11 @@ class WatchedArea:
 class Picture:
     def __init__(self, path):
         with open(path, "rb") as ppm:
-            data = ppm.read()
-        fields = data.split(maxsplit=4)
-        if fields[0] != b"P6" or fields[3] != b"255":
+            magic, width, height, depth = ppm.readline().split() + ppm.readline().split() + ppm.readline().split()
+            self.pixels = ppm.read()
+        if magic != b"P6" or depth != b"255":
             raise Failure(f"{path} is not an 8-bit PPM picture")
-        self.width, self.height, self.pixels = int(fields[1]), int(fields[2]), fields[4]
-        self.path = path
+        self.width, self.height = int(width), int(height)
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -640,6 +642,8 @@ def main():
     parser.add_argument("--screen-saver", required=True)
     args = parser.parse_args()
 
+    global workdir
+    workdir = tempfile.mkdtemp(prefix="tarnwick-acceptance-")
     processes = Processes()
     passed = False
     try:
