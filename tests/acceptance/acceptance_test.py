@@ -13,6 +13,7 @@ It needs DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER (with the null sink
 "alarm_sink"), as scripts/test provides them.
 
 usage: acceptance_test.py --tarnwick PATH --colour-window PATH --screen-saver PATH
+                          --alarm-clip PATH
 """
 import argparse
 import array
@@ -348,30 +349,33 @@ def is_red(rgb):
     return r > g + 60 and r > b + 60 and abs(g - b) < 50
 
 
-def is_light(rgb):
-    return min(rgb) >= 200
+def is_white_over(rgb, background):
+    """A pixel of a white line drawn over background: grey, and clearly lighter
+    than the background (where that is already light, almost white)."""
+    return max(rgb) - min(rgb) <= 16 and (min(rgb) >= min(background) + 60 or min(rgb) >= 245)
 
 
 def border_around(picture, box, reach=6):
-    """The colour of the border around box: "red", "white" or "none".
+    """The colour of the line around box: "red", "white" or "none".
 
-    Looks outwards from the middle half of each side of the box for the border
-    line; the line is antialiased, so a blend of red with the background counts."""
+    Looks outwards from the middle half of each side of the box for the line;
+    the line is antialiased, so a blend with the background counts. The
+    pixel just beyond the reach stands for the background."""
     left, top, right, bottom = box
-    outward = []
+    rays = []
     for x in range((3 * left + right) // 4, (left + 3 * right) // 4):
-        outward.append([(x, top - d) for d in range(1, reach)])
-        outward.append([(x, bottom + d) for d in range(1, reach)])
+        rays.append([(x, top - d) for d in range(1, reach + 2)])
+        rays.append([(x, bottom + d) for d in range(1, reach + 2)])
     for y in range((3 * top + bottom) // 4, (top + 3 * bottom) // 4):
-        outward.append([(left - d, y) for d in range(1, reach)])
-        outward.append([(right + d, y) for d in range(1, reach)])
-    inside = [[picture.pixel(x, y) for x, y in ray if 0 <= x < picture.width and 0 <= y < picture.height]
-              for ray in outward]
-    red = sum(1 for ray in inside if any(map(is_red, ray)))
-    light = sum(1 for ray in inside if any(map(is_light, ray)))
-    if red >= 0.8 * len(inside):
+        rays.append([(left - d, y) for d in range(1, reach + 2)])
+        rays.append([(right + d, y) for d in range(1, reach + 2)])
+    rays = [[picture.pixel(x, y) for x, y in ray] for ray in rays
+            if all(0 <= x < picture.width and 0 <= y < picture.height for x, y in ray)]
+    red = sum(1 for ray in rays if any(map(is_red, ray[:-1])))
+    white = sum(1 for ray in rays if any(is_white_over(pixel, ray[-1]) for pixel in ray[:-1]))
+    if rays and red >= 0.8 * len(rays):
         return "red"
-    if red == 0 and light >= 0.8 * len(inside):
+    if rays and red == 0 and white >= 0.8 * len(rays):
         return "white"
     return "none"
 
@@ -531,12 +535,16 @@ def change_raises_the_alarm(app, area, sound):
     return mark
 
 
-def restoring_quiets_the_alarm(app, area, sound, alarm_mark):
+def restoring_quiets_the_alarm(app, area, sound, alarm_mark, clip):
     area.paint(GREEN)
     took = wait_for_border(app, GREEN, "white", 2 * PERIOD + 0.5)
     log(f"restoring the area turns the border white after {took:.2f} s")
-    wait_until("the alarm to end", lambda: sound.silent_for_last(1.0), 8)
-    log(f"the alarm ended after {sound.seconds_of_sound_since(alarm_mark):.2f} s of sound")
+    # The last alarm began before the white capture; it plays the clip twice.
+    wait_until("the alarm to end", lambda: sound.silent_for_last(1.0), 2 * clip + 2.0)
+    heard = sound.seconds_of_sound_since(alarm_mark)
+    log(f"the alarm ended after {heard:.2f} s of sound (the clip is {clip:.2f} s)")
+    if heard < clip:
+        raise Failure(f"the alarm sounded {heard:.2f} s, less than the clip and its repeat")
     mark = sound.mark()
     holds_for("silence and a white border",
               lambda: not sound.heard_since(mark) and preview(app, GREEN) == "white", 2 * PERIOD + 0.5)
@@ -611,7 +619,7 @@ def walk_the_road(args, processes):
     try:
         select_watched_area(app)
         alarm = change_raises_the_alarm(app, area, sound)
-        restoring_quiets_the_alarm(app, area, sound, alarm)
+        restoring_quiets_the_alarm(app, area, sound, alarm, float(run("soxi", "-D", args.alarm_clip)))
         bell_pauses_and_resumes(app, area, sound)
         no_sleep_mode_holds_the_screen_awake(app, screensaver)
         help_menu_opens_help(app)
@@ -640,6 +648,7 @@ def main():
     parser.add_argument("--tarnwick", required=True)
     parser.add_argument("--colour-window", required=True)
     parser.add_argument("--screen-saver", required=True)
+    parser.add_argument("--alarm-clip", required=True)
     args = parser.parse_args()
 
     global workdir
