@@ -537,8 +537,8 @@ def change_raises_the_alarm(app, area, sound):
 
 def restoring_quiets_the_alarm(app, area, sound, alarm_mark, clip):
     area.paint(GREEN)
-    took = wait_for_border(app, GREEN, "white", 2 * PERIOD + 0.5)
-    log(f"restoring the area turns the border white after {took:.2f} s")
+    took = wait_for_border(app, GREEN, "white", PERIOD + 0.75)
+    log(f"restoring the area turns the border white on the next capture, after {took:.2f} s")
     # The last alarm began before the white capture; it plays the clip twice.
     wait_until("the alarm to end", lambda: sound.silent_for_last(1.0), 2 * clip + 2.0)
     heard = sound.seconds_of_sound_since(alarm_mark)
@@ -623,7 +623,7 @@ def walk_the_road(args, processes):
         bell_pauses_and_resumes(app, area, sound)
         no_sleep_mode_holds_the_screen_awake(app, screensaver)
         help_menu_opens_help(app)
-    except Failure:
+    except Exception:
         keep_pictures(app)
         raise
     closing_quits(app)
