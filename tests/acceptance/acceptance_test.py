@@ -613,7 +613,9 @@ def walk_the_road(args, processes):
     sound = SoundRecorder(processes)
     area = WatchedArea(processes, args.colour_window, GREEN)
 
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    # The controls are found by their English names, whatever the machine's language.
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
+    env.pop("LANGUAGE", None)
     app = Tarnwick(processes, args.tarnwick, env)
     check_apart(app.window)
     try:
