@@ -16,7 +16,7 @@ TARNWICK_TEST_PACKAGES=(
     openbox xdotool wmctrl
     pulseaudio pulseaudio-utils sox libsox-fmt-mp3
     dbus-daemon xssproxy
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi imagemagick
     desktop-file-utils appstream
 )
 
