@@ -2,9 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/QuitRule.h"
-#include "monitor/AlarmSound.h"
 #include "monitor/SleepAssertion.h"
-#include "platform/AudioPlayer.h"
 #include "ui/SliderToggle.h"
 #include "ui/WelcomeView.h"
 
@@ -25,7 +23,7 @@ bool switchIsOn(const MainWindow *window)
 WindowGroup::WindowGroup(QObject *parent)
     : QObject(parent)
 {
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseProcessWideResources);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseHeldAssertion);
 }
 
 WindowGroup::~WindowGroup()
@@ -79,12 +77,11 @@ void WindowGroup::quit()
 // The held assertion is let go while the session bus and the X connection
 // still work, rather than left to the teardown of process-wide objects after
 // main(). There is one process-wide id, so one release covers every switch
-// that is on. The bark stops the moment the user quits.
-void WindowGroup::releaseProcessWideResources()
+// that is on.
+void WindowGroup::releaseHeldAssertion()
 {
     if (anySwitchIsOn())
         preventSleep(false);
-    audioPlayer.reset();
 }
 
 bool WindowGroup::anySwitchIsOn() const

@@ -24,7 +24,7 @@ public:
 private:
     void contentDisappeared();
     void quit();
-    void releaseProcessWideResources();
+    void releaseHeldAssertion();
     bool anySwitchIsOn() const;
 
     QList<QPointer<MainWindow>> m_windows;

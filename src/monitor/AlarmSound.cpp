@@ -18,12 +18,20 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
-// A playing player's stream lives in Qt Multimedia's connection to the sound
-// server, which is gone by the time globals are destroyed after main():
-// releasing the player then crashes. The alarm ends with the application.
+void endAlarm()
+{
+    audioPlayer.reset();
+}
+
+// The bark stops the moment the application quits. And a playing player's
+// stream lives in Qt Multimedia's connection to the sound server, which is
+// gone by the time globals are destroyed after main(): releasing the player
+// then crashes. So the alarm also ends with the application object, for the
+// ways out that never pass through quit().
 void endAlarmWithApplication()
 {
-    qAddPostRoutine([] { audioPlayer.reset(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, endAlarm);
+    qAddPostRoutine(endAlarm);
 }
 
 } // namespace
