@@ -89,8 +89,7 @@ void WelcomeView::selectDisplaySectorAndMakeScreenshot()
 {
     const std::optional<Screen> screen = Screen::main();
     const QRectF frame = screen ? screen->frame() : QRectF();
-    // Never closed and never reused: the overlay stays for the rest of the
-    // run, hidden once its selection is made.
+    // Not kept: the overlay closes and frees itself once its selection is made.
     auto *overlay = new OverlayWindow(frame, m_mainFocusImageModel);
     overlay->makeKeyAndOrderFront();
 }
