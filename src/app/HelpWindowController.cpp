@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize contentSize(780, 760);
@@ -97,8 +99,15 @@ void HelpWindowController::keepWithinScreen()
         return;
     const QRect area = screen->availableGeometry();
     const QMargins frame = m_window->windowHandle()->frameMargins();
-    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
-    const QSize fitted = m_window->size().boundedTo(room).expandedTo(m_window->minimumSize());
-    if (fitted != m_window->size())
-        m_window->resize(fitted);
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize size = m_window->size().boundedTo(room).expandedTo(m_window->minimumSize());
+    // Placed as a whole, client area and frame: a mere resize would let the
+    // window system take the frame's position for the client area's and
+    // push the window down by its title bar.
+    QRect outer(m_window->geometry().topLeft() - QPoint(frame.left(), frame.top()), size.grownBy(frame));
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    const QRect inner = outer.marginsRemoved(frame);
+    if (inner != m_window->geometry())
+        m_window->setGeometry(inner);
 }
