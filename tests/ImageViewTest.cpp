@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTranslator>
 
 #include <cmath>
 #include <memory>
@@ -51,6 +52,7 @@ private slots:
     void failingCapturesShowTheFailureOverTheImage();
     void descriptionTellsWhatTheWatchFound_data();
     void descriptionTellsWhatTheWatchFound();
+    void nameAndDescriptionAreTranslated();
     void smallCaptureIsScaledUpToFit();
     void redrawsWhenTheModelChanges();
 
@@ -373,6 +375,20 @@ void ImageViewTest::redrawsWhenTheModelChanges()
     QTRY_VERIFY(isNear(onScreen(), screenshotColor));
     m_model->setScreenshotImgObj(filled(QSize(149, 99), liveColor));
     QTRY_VERIFY(isNear(onScreen(), liveColor));
+}
+
+void ImageViewTest::nameAndDescriptionAreTranslated()
+{
+    QTranslator german;
+    QVERIFY(german.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("tarnwick"), QStringLiteral("_"),
+                        QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&german);
+    ImageView view(m_model);
+    m_model->setScreenshotImgObj(filled(QSize(149, 99), screenshotColor));
+    m_model->setScreenshotImgBorderColor(SystemColor::red());
+    QTRY_COMPARE(view.accessibleDescription(), QStringLiteral("Geändert"));
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(view.accessibleName(), QStringLiteral("Vorschau des überwachten Bereichs"));
 }
 
 QTEST_MAIN(ImageViewTest)
