@@ -83,20 +83,23 @@ void HelpWindowController::showWindow()
 
 // The window manager's frame is known only once the window is on screen,
 // and it arrives with a move or a resize: then the window, frame and all,
-// is made to fit the screen's available area.
+// is made to fit the screen's available area. Once it has been fitted with
+// its frame the user places it: dragging it to another monitor must not
+// pull it back.
 bool HelpWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window
-        && (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        keepWithinScreen();
+        && (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && keepWithinScreen())
+        m_window->removeEventFilter(this);
     return QObject::eventFilter(watched, event);
 }
 
-void HelpWindowController::keepWithinScreen()
+bool HelpWindowController::keepWithinScreen()
 {
     QScreen *screen = m_window->screen();
     if (!screen || !m_window->windowHandle())
-        return;
+        return false;
     const QRect area = screen->availableGeometry();
     const QMargins frame = m_window->windowHandle()->frameMargins();
     const QSize room = area.size().shrunkBy(frame);
@@ -110,4 +113,5 @@ void HelpWindowController::keepWithinScreen()
     const QRect inner = outer.marginsRemoved(frame);
     if (inner != m_window->geometry())
         m_window->setGeometry(inner);
+    return !frame.isNull();
 }

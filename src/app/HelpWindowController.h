@@ -27,7 +27,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void keepWithinScreen();
+    // Fits the window into its screen; true once the window manager's frame
+    // was known and taken into account.
+    bool keepWithinScreen();
 
     QWidget *m_window;
 };
