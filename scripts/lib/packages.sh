@@ -6,14 +6,14 @@ TARNWICK_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libsndfile1-dev
-    libxcb1-dev libxcb-shm0-dev libx11-dev libxss-dev libxext-dev
+    libxcb1-dev libxcb-shm0-dev libxcb-damage0-dev libx11-dev libxss-dev libxext-dev
     fonts-dejavu-core
 )
 
 TARNWICK_TEST_PACKAGES=(
     libbenchmark-dev
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-    openbox xdotool wmctrl
+    openbox xdotool wmctrl xcompmgr picom
     pulseaudio pulseaudio-utils sox libsox-fmt-mp3
     dbus-daemon xssproxy
     at-spi2-core python3-pyatspi imagemagick

@@ -33,6 +33,10 @@ PixelRows pixelRows(const QImage &image)
 
 int ImageDiff::compare(const QImage &leftImage, const QImage &rightImage) const
 {
+    // The same pixel data (a still screen hands back the very capture that
+    // became the reference) differs by nothing; no need to read it.
+    if (!leftImage.isNull() && leftImage.cacheKey() == rightImage.cacheKey())
+        return 0;
     const QImage left = comparableImage(leftImage);
     const QImage right = comparableImage(rightImage);
     return largestChannelDifference(pixelRows(left), pixelRows(right));

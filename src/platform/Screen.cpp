@@ -67,10 +67,11 @@ QImage Screen::screenshot(const TopLeftRect &rect, ScreenGrabber &grabber)
         throw ImageDiffError::failedToCreateScreenshot;
     const Screen &screen = all[*index];
     const qreal ratio = screen.devicePixelRatio();
-    QImage image = grabber.grab(ScreenLayout::toDevicePixels(points, screen.frame(), ratio));
+    // The grabber sets the ratio: setting it here would copy an image the
+    // grabber still shares.
+    QImage image = grabber.grab(ScreenLayout::toDevicePixels(points, screen.frame(), ratio), ratio);
     if (image.isNull())
         throw ImageDiffError::failedToCreateScreenshot;
-    image.setDevicePixelRatio(ratio);
     return image;
 }
 

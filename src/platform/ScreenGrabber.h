@@ -18,7 +18,16 @@ public:
     virtual ~ScreenGrabber() = default;
 
     // Reads `deviceRect`, in device pixels of the global desktop (top-left
-    // origin), as a 32-bit image of exactly that pixel size. Returns a null
-    // image when the server refuses the rectangle or cannot be reached.
-    virtual QImage grab(const QRect &deviceRect) = 0;
+    // origin), as a 32-bit image of exactly that pixel size, carrying
+    // `devicePixelRatio`. Returns a null image when the server refuses the
+    // rectangle or cannot be reached.
+    //
+    // When the grabber knows for certain that nothing has been drawn in the
+    // rectangle since its last grab of it, it returns that same image again
+    // (the same pixel data, the same QImage::cacheKey()) without reading the
+    // display: a still screen then costs next to nothing, and whatever keys
+    // its work on the image sees that nothing is new. Whenever it is unsure,
+    // it reads.
+    virtual QImage grab(const QRect &deviceRect, qreal devicePixelRatio) = 0;
+    QImage grab(const QRect &deviceRect) { return grab(deviceRect, 1); }
 };

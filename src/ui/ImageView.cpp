@@ -4,6 +4,7 @@
 #include "monitor/ScreenshotMessage.h"
 #include "platform/SystemColor.h"
 #include "ui/ImageViewGeometry.h"
+#include "ui/PreviewScaler.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -18,11 +19,8 @@ ImageView::ImageView(std::shared_ptr<ImageModel> currentImage, QWidget *parent)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // The model announces a change before it stores the value; the repaint
-    // update() schedules runs later and so reads the stored value.
-    connect(m_currentImage.get(), &ImageModel::objectWillChange, this, qOverload<>(&QWidget::update));
-    // Queued for the same reason: size and state are known once the value
-    // is stored.
+    // The model announces a change before it stores the value; queued, the
+    // view looks at the model once the value is stored.
     connect(m_currentImage.get(), &ImageModel::objectWillChange, this, &ImageView::followModel,
             Qt::QueuedConnection);
     setAccessibleName(tr("Preview of the watched area"));
@@ -54,6 +52,17 @@ void ImageView::followModel()
 {
     followShownImageSize();
     describeState();
+    // A tick writes the model even when the watched area is still, storing
+    // the very image shown already; repainting that would cost a tick of a
+    // still screen more than the tick itself.
+    if (shownState() != m_paintedState)
+        update();
+}
+
+ImageView::ShownState ImageView::shownState() const
+{
+    return {m_isHovered, shownImage().cacheKey(), m_currentImage->screenshotImgBorderColor(),
+            m_currentImage->screenshotMsgText()};
 }
 
 // Colour and sound tell sighted and hearing users what the watch found; the
@@ -96,6 +105,7 @@ QSize ImageView::minimumSizeHint() const
 
 void ImageView::paintEvent(QPaintEvent *)
 {
+    m_paintedState = shownState();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -158,16 +168,22 @@ void ImageView::paintMessage(QPainter &painter, const QRectF &area)
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_currentImage->screenshotMsgText());
 }
 
+// A new capture arrives every tick and hovering swaps between two images, so
+// each image is scaled once, to the size it is drawn at, and the last two are
+// kept: a later paint of either (a hover, an expose, a tick that stored the
+// same capture again) only draws the kept pixmap.
 const QPixmap &ImageView::scaledPixmap(const QImage &image, const QSize &pixels)
 {
-    if (m_scaled.isNull() || m_scaledKey != image.cacheKey() || m_scaled.size() != pixels) {
-        QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        // The brush transform already maps device pixels to points.
-        scaled.setDevicePixelRatio(1);
-        m_scaled = QPixmap::fromImage(std::move(scaled));
-        m_scaledKey = image.cacheKey();
+    for (const ScaledImage &kept : m_scaled) {
+        if (kept.key == image.cacheKey() && kept.pixmap.size() == pixels)
+            return kept.pixmap;
     }
-    return m_scaled;
+    std::swap(m_scaled[0], m_scaled[1]);
+    QImage scaled = PreviewScaler::scaled(image, pixels);
+    // The brush transform already maps device pixels to points.
+    scaled.setDevicePixelRatio(1);
+    m_scaled[0] = {image.cacheKey(), QPixmap::fromImage(std::move(scaled))};
+    return m_scaled[0].pixmap;
 }
 
 void ImageView::enterEvent(QEnterEvent *event)

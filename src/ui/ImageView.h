@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class ImageModel;
 
@@ -59,6 +62,20 @@ private:
     bool m_isHovered = false;
     QSizeF m_laidOutImageSize;
 
-    qint64 m_scaledKey = 0;
-    QPixmap m_scaled;
+    // Everything of the model that the view draws.
+    struct ShownState {
+        bool hovered = false;
+        qint64 imageKey = 0;
+        std::optional<QColor> border;
+        QString message;
+        bool operator==(const ShownState &) const = default;
+    };
+    ShownState shownState() const;
+
+    struct ScaledImage {
+        qint64 key = 0;
+        QPixmap pixmap;
+    };
+    std::array<ScaledImage, 2> m_scaled;
+    ShownState m_paintedState;
 };

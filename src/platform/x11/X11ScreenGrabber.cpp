@@ -128,18 +128,42 @@ X11ScreenGrabber::X11ScreenGrabber(Transport transport)
     m_root = screen->root;
     m_readable = rootIsHostXrgb32(setup, screen);
     m_useSharedMemory = transport == Transport::sharedMemoryWhereOffered && serverOffersSharedMemory(m_connection);
+    if (m_readable)
+        m_drawingWatch = std::make_unique<X11DrawingWatch>(m_connection, m_root);
 }
 
 X11ScreenGrabber::~X11ScreenGrabber()
 {
+    m_drawingWatch.reset();
     releaseSegment();
     xcb_disconnect(m_connection);
 }
 
-QImage X11ScreenGrabber::grab(const QRect &deviceRect)
+QImage X11ScreenGrabber::grab(const QRect &deviceRect, qreal devicePixelRatio)
 {
     if (!m_readable || !fitsRequest(deviceRect))
         return {};
+    if (!m_lastImage.isNull() && deviceRect == m_lastRect && m_lastImage.devicePixelRatio() == devicePixelRatio
+        && !m_drawingWatch->drawnSince(deviceRect))
+        return m_lastImage;
+    // Before the read: whatever is drawn while the server copies the pixels
+    // is reported afterwards and read again next time.
+    m_drawingWatch->markRead(deviceRect);
+    QImage image = read(deviceRect);
+    if (image.isNull()) {
+        m_drawingWatch->forget();
+        m_lastImage = QImage();
+        return {};
+    }
+    // A fresh image, held nowhere else: setting its ratio copies nothing.
+    image.setDevicePixelRatio(devicePixelRatio);
+    m_lastImage = image;
+    m_lastRect = deviceRect;
+    return image;
+}
+
+QImage X11ScreenGrabber::read(const QRect &deviceRect)
+{
     if (m_useSharedMemory && !ensureSegment(bytesFor(deviceRect)))
         m_useSharedMemory = false;
     return m_useSharedMemory ? grabShared(deviceRect) : grabPlain(deviceRect);

@@ -2,7 +2,10 @@
 
 #include "platform/ScreenGrabber.h"
 
+#include "platform/x11/X11DrawingWatch.h"
+
 #include <cstddef>
+#include <memory>
 
 struct xcb_connection_t;
 
@@ -12,6 +15,10 @@ struct xcb_connection_t;
 // captures and grown only for a larger rectangle; otherwise (a remote
 // display, or the segment cannot be shared) each capture travels in a plain
 // GetImage reply. Either way, one copy makes the QImage.
+//
+// Where the server offers X DAMAGE, a grab of the rectangle read last, with
+// nothing drawn in it since, returns the last image again without asking
+// the server for pixels (see X11DrawingWatch).
 //
 // Only roots whose pixels are 32-bit xRGB in host byte order (depth 24 or 32,
 // the norm) are read; on any other every grab() returns a null image.
@@ -28,12 +35,15 @@ public:
     X11ScreenGrabber(const X11ScreenGrabber &) = delete;
     X11ScreenGrabber &operator=(const X11ScreenGrabber &) = delete;
 
-    QImage grab(const QRect &deviceRect) override;
+    using ScreenGrabber::grab;
+    QImage grab(const QRect &deviceRect, qreal devicePixelRatio) override;
 
     // Whether captures go through the shared segment; false before the
     // first capture when the server offers no MIT-SHM, and after a segment
     // could not be shared with the server.
     bool usesSharedMemory() const { return m_useSharedMemory; }
+    // Whether a still rectangle is answered without reading it.
+    bool knowsWhenNothingIsDrawn() const { return m_drawingWatch && m_drawingWatch->isWatching(); }
 
 private:
     struct Segment {
@@ -46,10 +56,14 @@ private:
     void releaseSegment();
     QImage grabShared(const QRect &deviceRect);
     QImage grabPlain(const QRect &deviceRect);
+    QImage read(const QRect &deviceRect);
 
     xcb_connection_t *m_connection = nullptr;
     quint32 m_root = 0;
     bool m_readable = false;
     bool m_useSharedMemory = false;
     Segment m_segment;
+    std::unique_ptr<X11DrawingWatch> m_drawingWatch;
+    QImage m_lastImage;
+    QRect m_lastRect;
 };
