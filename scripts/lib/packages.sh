@@ -18,6 +18,7 @@ TARNWICK_TEST_PACKAGES=(
     dbus-daemon xssproxy
     at-spi2-core python3-pyatspi imagemagick
     desktop-file-utils appstream
+    libfaketime
 )
 
 # What the scripts that render windows into pictures (make-help-image,

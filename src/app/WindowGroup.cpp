@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,10 +27,13 @@ WindowGroup::WindowGroup(QObject *parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseHeldAssertion);
 }
 
+// Each window removes itself from m_windows as it is destroyed, so the walk
+// is over a list of our own.
 WindowGroup::~WindowGroup()
 {
-    for (const QPointer<MainWindow> &window : std::as_const(m_windows))
-        delete window.data();
+    const QList<MainWindow *> windows = std::exchange(m_windows, {});
+    for (MainWindow *window : windows)
+        delete window;
 }
 
 MainWindow *WindowGroup::openWindow()
@@ -39,18 +43,16 @@ MainWindow *WindowGroup::openWindow()
     connect(window, &MainWindow::newWindowRequested, this, &WindowGroup::openWindow);
     connect(window, &MainWindow::quitRequested, this, &WindowGroup::quit);
     connect(window, &MainWindow::contentDisappeared, this, &WindowGroup::contentDisappeared);
-    connect(window, &QObject::destroyed, this, [this] { m_windows.removeAll(nullptr); });
+    // Matched by address alone: when destroyed() is emitted the window's
+    // own destructor has run, and it may no longer be used as a MainWindow.
+    connect(window, &QObject::destroyed, this, [this, window] { m_windows.removeOne(window); });
     window->show();
     return window;
 }
 
 QList<MainWindow *> WindowGroup::windows() const
 {
-    QList<MainWindow *> open;
-    for (const QPointer<MainWindow> &window : m_windows)
-        if (window)
-            open.append(window);
-    return open;
+    return m_windows;
 }
 
 // topLevelWindows() is in the order the windows were made, so the first main

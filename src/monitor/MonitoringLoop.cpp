@@ -55,13 +55,24 @@ void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLef
 
     // Keeps its shared-memory buffer across every capture of this run.
     std::shared_ptr<ScreenGrabber> grabber = ScreenGrabber::create();
+    // Weakly: the model holds the repeating timer, and a timer that held the
+    // model would keep both, and the watch, alive after the window went.
+    const std::weak_ptr<ImageModel> model = imageModel;
+    const std::shared_ptr<Timer> referenceTimer =
+        Timer::scheduledTimer(referenceCaptureDelay, false, [model, grabber](Timer &) {
+            if (const std::shared_ptr<ImageModel> watched = model.lock())
+                referenceCaptureTick(*watched, *grabber);
+        });
+    imageModel->setScreenshotTimer(referenceTimer);
     imageModel->setScreenshotTimer(
-        Timer::scheduledTimer(referenceCaptureDelay, false, [imageModel, grabber](Timer &) {
-            referenceCaptureTick(*imageModel, *grabber);
+        Timer::scheduledTimer(imageModel->screenshotTimerInterval(), true, [model, grabber](Timer &) {
+            if (const std::shared_ptr<ImageModel> watched = model.lock())
+                monitorTick(*watched, *grabber);
         }));
-    imageModel->setScreenshotTimer(Timer::scheduledTimer(
-        imageModel->screenshotTimerInterval(), true,
-        [imageModel, grabber](Timer &) { monitorTick(*imageModel, *grabber); }));
+    // The model keeps only the repeating timer; whatever ends it (a new
+    // selection, a new overlay, the window's end) cancels the reference
+    // capture too.
+    imageModel->screenshotTimer()->addDependent(referenceTimer);
     if (!imageModel->isPressedBellButton())
         imageModel->screenshotTimer()->setFireDate(Timer::distantFuture());
 }

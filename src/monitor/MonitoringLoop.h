@@ -12,7 +12,7 @@ class ScreenGrabber;
 // 0.1 s and a capture every screenshotTimerInterval() seconds. The model
 // keeps the repeating timer; it starts paused (fire date in the distant
 // future) when alerts are off. Both timers share one grabber and hold the
-// model, nothing else.
+// model weakly; ending the repeating timer ends the reference capture too.
 void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLeftRect &selection);
 
 // The one-shot tick: captures the selection into screenshotImgObj and makes
