@@ -60,6 +60,7 @@ private slots:
     void changeDrawnByAnotherClientIsRead_data();
     void changeDrawnByAnotherClientIsRead();
     void deadServerIsNoStillScreen();
+    void heldCapturesKeepTheirPixels();
 };
 
 void StillScreenTest::changeDrawnByAnotherClientIsRead_data()
@@ -156,6 +157,28 @@ void StillScreenTest::deadServerIsNoStillScreen()
     server.kill();
     QVERIFY(server.waitForFinished());
     QVERIFY(grabber->grab(area).isNull());
+}
+
+// Captures are the server's shared segments themselves: one that is still
+// held (the reference, the image shown) must never be written by a later
+// read, and must outlive the grabber.
+void StillScreenTest::heldCapturesKeepTheirPixels()
+{
+    const QRect area(400, 300, 200, 150);
+    ScreenPatch patch(area, Qt::blue);
+    QVERIFY(patch.showOnScreen());
+    auto grabber = std::make_unique<X11ScreenGrabber>();
+    QTRY_COMPARE(grabber->grab(area), screenNow(area));
+    const QImage blue = grabber->grab(area);
+    const QImage blueCopy = blue.copy();
+
+    for (const QColor &colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::yellow)}) {
+        patch.setColor(colour);
+        QTRY_COMPARE(grabber->grab(area).pixelColor(10, 10), colour);
+    }
+    QCOMPARE(blue, blueCopy);
+    grabber.reset();
+    QCOMPARE(blue, blueCopy);
 }
 
 QTEST_MAIN(StillScreenTest)

@@ -9,6 +9,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -98,6 +99,19 @@ void setOpaque(const quint32 *__restrict source, quint32 *__restrict target, std
         target[i] = source[i] | 0xff000000u;
 }
 
+// The same in place, for pixels the server wrote into a segment of ours.
+void setOpaqueInPlace(quint32 *pixels, std::size_t count)
+{
+    constexpr std::size_t block = 16;
+    std::size_t i = 0;
+    for (; i + block <= count; i += block) {
+        for (std::size_t k = 0; k < block; ++k)
+            pixels[i + k] |= 0xff000000u;
+    }
+    for (; i < count; ++i)
+        pixels[i] |= 0xff000000u;
+}
+
 // The one copy out of the server's buffer. The pad byte of a depth-24 pixel
 // is whatever the server left there, while Format_RGB32 promises 0xff in it
 // and some of Qt's raster paths read it as alpha.
@@ -114,6 +128,19 @@ QImage copyToImage(const uint8_t *pixels, std::size_t available, const QRect &re
 }
 
 } // namespace
+
+// One shared-memory segment that the server writes captures into. It lives
+// as long as the grabber or an image on it, whichever is longer; the server
+// forgets it when the grabber goes.
+struct X11ScreenGrabber::SharedFrame {
+    quint32 id = 0;
+    void *address = nullptr;
+    std::size_t size = 0;
+    // An image shows this segment's pixels: the server must not write them.
+    std::atomic<bool> inUse = false;
+
+    ~SharedFrame() { shmdt(address); }
+};
 
 X11ScreenGrabber::X11ScreenGrabber(Transport transport)
 {
@@ -135,7 +162,9 @@ X11ScreenGrabber::X11ScreenGrabber(Transport transport)
 X11ScreenGrabber::~X11ScreenGrabber()
 {
     m_drawingWatch.reset();
-    releaseSegment();
+    for (const std::shared_ptr<SharedFrame> &frame : m_frames)
+        detachFrame(*frame);
+    xcb_flush(m_connection);
     xcb_disconnect(m_connection);
 }
 
@@ -164,23 +193,47 @@ QImage X11ScreenGrabber::grab(const QRect &deviceRect, qreal devicePixelRatio)
 
 QImage X11ScreenGrabber::read(const QRect &deviceRect)
 {
-    if (m_useSharedMemory && !ensureSegment(bytesFor(deviceRect)))
-        m_useSharedMemory = false;
-    return m_useSharedMemory ? grabShared(deviceRect) : grabPlain(deviceRect);
+    if (m_useSharedMemory) {
+        QImage image = grabShared(deviceRect);
+        if (m_useSharedMemory)
+            return image;
+    }
+    return grabPlain(deviceRect);
 }
 
-bool X11ScreenGrabber::ensureSegment(std::size_t size)
+// A free segment of at least `size` bytes. Free segments that are too small
+// are given up, so a run that moves to a larger area keeps no old ones.
+std::shared_ptr<X11ScreenGrabber::SharedFrame> X11ScreenGrabber::freeFrame(std::size_t size)
 {
-    if (m_segment.size >= size)
+    std::shared_ptr<SharedFrame> found;
+    std::erase_if(m_frames, [&](const std::shared_ptr<SharedFrame> &frame) {
+        if (frame->inUse)
+            return false;
+        if (!found && frame->size >= size) {
+            found = frame;
+            return false;
+        }
+        detachFrame(*frame);
         return true;
-    releaseSegment();
+    });
+    if (found)
+        return found;
+    std::shared_ptr<SharedFrame> attached = attachFrame(size);
+    if (attached)
+        m_frames.push_back(attached);
+    return attached;
+}
+
+std::shared_ptr<X11ScreenGrabber::SharedFrame> X11ScreenGrabber::attachFrame(std::size_t size)
+{
     const int shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (shmId < 0)
-        return false;
-    void *address = shmat(shmId, nullptr, SHM_RDONLY);
+        return nullptr;
+    // Writable here too: the pad byte of each pixel is set in place.
+    void *address = shmat(shmId, nullptr, 0);
     if (address == reinterpret_cast<void *>(-1)) {
         shmctl(shmId, IPC_RMID, nullptr);
-        return false;
+        return nullptr;
     }
     const xcb_shm_seg_t id = xcb_generate_id(m_connection);
     xcb_generic_error_t *error =
@@ -192,27 +245,32 @@ bool X11ScreenGrabber::ensureSegment(std::size_t size)
     if (error) {
         std::free(error);
         shmdt(address);
-        return false;
+        return nullptr;
     }
-    m_segment = {id, address, size};
-    return true;
+    auto frame = std::make_shared<SharedFrame>();
+    frame->id = id;
+    frame->address = address;
+    frame->size = size;
+    return frame;
 }
 
-void X11ScreenGrabber::releaseSegment()
+void X11ScreenGrabber::detachFrame(const SharedFrame &frame)
 {
-    if (!m_segment.address)
-        return;
-    xcb_shm_detach(m_connection, m_segment.id);
-    xcb_flush(m_connection);
-    shmdt(m_segment.address);
-    m_segment = {};
+    if (!xcb_connection_has_error(m_connection))
+        xcb_shm_detach(m_connection, frame.id);
 }
 
 QImage X11ScreenGrabber::grabShared(const QRect &deviceRect)
 {
+    const std::size_t bytes = bytesFor(deviceRect);
+    std::shared_ptr<SharedFrame> frame = freeFrame(bytes);
+    if (!frame) {
+        m_useSharedMemory = false;
+        return {};
+    }
     const auto cookie = xcb_shm_get_image(m_connection, m_root, int16_t(deviceRect.x()), int16_t(deviceRect.y()),
                                           uint16_t(deviceRect.width()), uint16_t(deviceRect.height()), ~0u,
-                                          XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment.id, 0);
+                                          XCB_IMAGE_FORMAT_Z_PIXMAP, frame->id, 0);
     xcb_generic_error_t *error = nullptr;
     xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_connection, cookie, &error);
     std::free(error);
@@ -220,8 +278,27 @@ QImage X11ScreenGrabber::grabShared(const QRect &deviceRect)
         return {};
     const std::size_t written = reply->size;
     std::free(reply);
-    return copyToImage(static_cast<const uint8_t *>(m_segment.address), std::min(written, m_segment.size),
-                       deviceRect);
+    if (written < bytes)
+        return {};
+    // Format_RGB32 promises 0xff in the pad byte, which the server leaves as
+    // it likes, and some of Qt's raster paths read it as alpha.
+    setOpaqueInPlace(static_cast<quint32 *>(frame->address), bytes / 4);
+    frame->inUse = true;
+    auto *keeper = new std::shared_ptr<SharedFrame>(frame);
+    QImage image(
+        static_cast<uchar *>(frame->address), deviceRect.width(), deviceRect.height(), deviceRect.width() * 4,
+        QImage::Format_RGB32,
+        [](void *info) {
+            auto *held = static_cast<std::shared_ptr<SharedFrame> *>(info);
+            (*held)->inUse = false;
+            delete held;
+        },
+        keeper);
+    if (image.isNull()) {
+        frame->inUse = false;
+        delete keeper;
+    }
+    return image;
 }
 
 QImage X11ScreenGrabber::grabPlain(const QRect &deviceRect)

@@ -6,15 +6,19 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 struct xcb_connection_t;
 
 // Reads rectangles of the X11 root window (the whole desktop, every monitor)
 // over a connection of its own. Where the server offers MIT-SHM, the server
-// writes the pixels into one shared-memory segment that is kept across
-// captures and grown only for a larger rectangle; otherwise (a remote
-// display, or the segment cannot be shared) each capture travels in a plain
-// GetImage reply. Either way, one copy makes the QImage.
+// writes the pixels straight into a shared-memory segment and the QImage
+// returned is that segment, with no copy: a segment stays with its image
+// until the last copy of the image goes, and only then takes a capture again.
+// A run that holds a reference and shows its newest capture so needs three
+// segments in all (the reference, the newest capture, the one being read),
+// set up once. Otherwise (a remote display, or no segment can be shared)
+// each capture travels in a plain GetImage reply and is copied once.
 //
 // Where the server offers X DAMAGE, a grab of the rectangle read last, with
 // nothing drawn in it since, returns the last image again without asking
@@ -46,14 +50,11 @@ public:
     bool knowsWhenNothingIsDrawn() const { return m_drawingWatch && m_drawingWatch->isWatching(); }
 
 private:
-    struct Segment {
-        quint32 id = 0;
-        void *address = nullptr;
-        std::size_t size = 0;
-    };
+    struct SharedFrame;
 
-    bool ensureSegment(std::size_t size);
-    void releaseSegment();
+    std::shared_ptr<SharedFrame> freeFrame(std::size_t size);
+    std::shared_ptr<SharedFrame> attachFrame(std::size_t size);
+    void detachFrame(const SharedFrame &frame);
     QImage grabShared(const QRect &deviceRect);
     QImage grabPlain(const QRect &deviceRect);
     QImage read(const QRect &deviceRect);
@@ -62,7 +63,7 @@ private:
     quint32 m_root = 0;
     bool m_readable = false;
     bool m_useSharedMemory = false;
-    Segment m_segment;
+    std::vector<std::shared_ptr<SharedFrame>> m_frames;
     std::unique_ptr<X11DrawingWatch> m_drawingWatch;
     QImage m_lastImage;
     QRect m_lastRect;
