@@ -19,8 +19,8 @@
 // comparison's answer and the model) stay as they are. reads_per_tick shows
 // how many ticks really read.
 //
-// Needs an X server at least as large as the area on $DISPLAY, e.g.
-// Xvfb -screen 0 3840x2160x24; run with --benchmark_repetitions=5 for
+// Needs an X server at least as large as the area on $DISPLAY, and taller so
+// that the preview stands outside it, e.g. Xvfb -screen 0 3840x2400x24; run with --benchmark_repetitions=5 for
 // min/median over five rounds.
 #include "monitor/ChannelDifference.h"
 #include "monitor/ImageDiff.h"
@@ -32,6 +32,7 @@
 #include "ui/PreviewScaler.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFile>
 #include <QTest>
 
@@ -236,7 +237,11 @@ std::shared_ptr<ImageModel> watching(const TopLeftRect &rect, ScreenGrabber &gra
 struct ShownPreview {
     explicit ShownPreview(const std::shared_ptr<ImageModel> &model) : view(model)
     {
-        view.setGeometry(40, 40, 360, 220);
+        // Below the watched area where the screen has room (run on a screen
+        // taller than the area, e.g. 3840x2400): a preview inside the area
+        // shows a new picture after the reference, a change that then stays.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        view.setGeometry(40, screen.bottom() - 240, 360, 220);
         view.show();
         if (!QTest::qWaitForWindowExposed(&view))
             throw std::runtime_error("the preview was never shown");
