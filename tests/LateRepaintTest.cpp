@@ -56,6 +56,9 @@ void LateRepaintTest::cleanup()
 {
     if (const auto &timer = m_model->screenshotTimer())
         timer->invalidate();
+    // The reference capture's one-shot timer is not in the model and holds
+    // it until it has fired.
+    QTRY_VERIFY_WITH_TIMEOUT(m_model.use_count() == 1, 3000);
     m_model.reset();
 }
 

@@ -88,33 +88,13 @@ void report(uint32_t colour)
     std::fflush(stdout);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Shows the window and serves it until standard input closes; the exit code.
+int run(xcb_connection_t *connection, const xcb_screen_t *screen, char **argv, uint32_t initial,
+        std::optional<uint32_t> background)
 {
-    if (argc != 8) {
-        std::fprintf(stderr, "usage: %s X Y WIDTH HEIGHT #content DELAY_MS none|#background\n", argv[0]);
-        return 2;
-    }
-    std::optional<uint32_t> content = parseColour(argv[5]);
-    const std::string backgroundArg = argv[7];
-    const std::optional<uint32_t> background = backgroundArg == "none" ? std::nullopt : parseColour(backgroundArg);
-    if (!content || (backgroundArg != "none" && !background)) {
-        std::fprintf(stderr, "colours are #rrggbb\n");
-        return 2;
-    }
+    std::optional<uint32_t> content = initial;
     const auto delay = std::chrono::milliseconds(std::atoi(argv[6]));
-
-    int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        std::fprintf(stderr, "cannot open the display\n");
-        return 1;
-    }
-    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&roots);
-    Window window(connection, roots.data, std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]),
+    Window window(connection, screen, std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]),
                   std::atoi(argv[4]), background);
 
     bool repaintDue = false;
@@ -167,4 +147,33 @@ int main(int argc, char **argv)
             }
         }
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 8) {
+        std::fprintf(stderr, "usage: %s X Y WIDTH HEIGHT #content DELAY_MS none|#background\n", argv[0]);
+        return 2;
+    }
+    std::optional<uint32_t> content = parseColour(argv[5]);
+    const std::string backgroundArg = argv[7];
+    const std::optional<uint32_t> background = backgroundArg == "none" ? std::nullopt : parseColour(backgroundArg);
+    if (!content || (backgroundArg != "none" && !background)) {
+        std::fprintf(stderr, "colours are #rrggbb\n");
+        return 2;
+    }
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&roots);
+    const int code = run(connection, roots.data, argv, *content, background);
+    xcb_disconnect(connection);
+    return code;
 }
