@@ -13,7 +13,7 @@ TARNWICK_BUILD_PACKAGES=(
 TARNWICK_TEST_PACKAGES=(
     libbenchmark-dev
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-    openbox xdotool wmctrl
+    openbox xdotool wmctrl xcompmgr picom
     pulseaudio pulseaudio-utils sox libsox-fmt-mp3
     dbus-daemon xssproxy
     at-spi2-core python3-pyatspi imagemagick
