@@ -24,11 +24,8 @@ public:
 private:
     void contentDisappeared();
     void quit();
-    void releaseHeldAssertion();
-    bool anySwitchIsOn() const;
+    void releaseHeldAssertions();
 
     QList<QPointer<MainWindow>> m_windows;
     bool m_quitRequested = false;
-    // A window closed with its switch on leaves its assertion held.
-    bool m_closedWithSwitchOn = false;
 };

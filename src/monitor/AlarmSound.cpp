@@ -30,7 +30,8 @@ void endAlarm()
 // ways out that never pass through quit().
 void endAlarmWithApplication()
 {
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, endAlarm);
+    // Any kind of application object: tools and tests run this without widgets.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, endAlarm);
     qAddPostRoutine(endAlarm);
 }
 
