@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 std::unique_ptr<AudioPlayer> audioPlayer;
 
@@ -35,6 +36,20 @@ void endAlarmWithApplication()
     qAddPostRoutine(endAlarm);
 }
 
+// Qt's xcb plugin calls exit() when the X server goes, which passes neither
+// through quit() nor the application object's destructor; and exit() tears
+// down Qt Multimedia's connection to the sound server before it destroys
+// audioPlayer, whose player then stops a stream on a connection that is gone.
+// Functions registered with atexit() run before the objects that were made
+// before the registration are destroyed: registered once a player has played
+// (so after that connection was made), ending the alarm comes first.
+void endAlarmBeforeSoundConnectionAtExit()
+{
+    static bool registered = false;
+    if (!registered)
+        registered = std::atexit(endAlarm) == 0;
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(endAlarmWithApplication)
@@ -52,7 +67,8 @@ void playSound(const QString &sound, const QString &type)
         return;
     }
     audioPlayer = std::move(player);
-    audioPlayer->play();
+    if (audioPlayer->play())
+        endAlarmBeforeSoundConnectionAtExit();
 }
 
 void playDogSound()
