@@ -5,7 +5,7 @@ TARNWICK_BUILD_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-    libsndfile1-dev
+    libsndfile1-dev libpulse-dev
     libxcb1-dev libxcb-shm0-dev libxcb-damage0-dev libx11-dev libxss-dev libxext-dev
     fonts-dejavu-core
 )

@@ -20,7 +20,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:print_summary=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$_tarnwick_sanitizer_dir/lsan-suppressions.txt:print_suppressions=0
 
-# Skipped in this pass only, until the fault they hit is fixed: AlarmSound
-# casts qApp to QApplication at start, which is undefined behaviour under the
-# plain QCoreApplication these three tests run (UBSan stops them at once).
-TARNWICK_SANITIZER_CTEST_ARGS=(-E '^(ImageModelTest|SleepAssertionTest|SleepAssertionDisplayTest)$')
+# Nothing is skipped in this pass; a test that must be left out goes here
+# with the reason.
+TARNWICK_SANITIZER_CTEST_ARGS=()

@@ -2,8 +2,6 @@
 
 #include "app/MainWindow.h"
 #include "app/QuitRule.h"
-#include "monitor/SleepAssertion.h"
-#include "ui/SliderToggle.h"
 #include "ui/WelcomeView.h"
 
 #include <QCoreApplication>
@@ -12,19 +10,10 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-bool switchIsOn(const MainWindow *window)
-{
-    return window->welcomeView()->sliderToggle()->isOn();
-}
-
-} // namespace
-
 WindowGroup::WindowGroup(QObject *parent)
     : QObject(parent)
 {
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseHeldAssertion);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseHeldAssertions);
 }
 
 // Each window removes itself from m_windows as it is destroyed, so the walk
@@ -59,9 +48,6 @@ QList<MainWindow *> WindowGroup::windows() const
 // window leads it for as long as it exists; topLevelWidgets() has no order.
 void WindowGroup::contentDisappeared()
 {
-    auto *window = qobject_cast<MainWindow *>(sender());
-    if (window && switchIsOn(window))
-        m_closedWithSwitchOn = true;
     if (shouldQuitWhenContentDisappears(QGuiApplication::topLevelWindows()))
         quit();
 }
@@ -76,20 +62,11 @@ void WindowGroup::quit()
     QCoreApplication::quit();
 }
 
-// The held assertion is let go while the session bus and the X connection
+// The held assertions are let go while the session bus and the X connection
 // still work, rather than left to the teardown of process-wide objects after
-// main(). There is one process-wide id, so one release covers every switch
-// that is on.
-void WindowGroup::releaseHeldAssertion()
+// main(). A window closed earlier released its own when it went.
+void WindowGroup::releaseHeldAssertions()
 {
-    if (anySwitchIsOn())
-        preventSleep(false);
-}
-
-bool WindowGroup::anySwitchIsOn() const
-{
-    if (m_closedWithSwitchOn)
-        return true;
-    const QList<MainWindow *> open = windows();
-    return std::any_of(open.begin(), open.end(), switchIsOn);
+    for (MainWindow *window : windows())
+        window->welcomeView()->sleepHold().release();
 }

@@ -23,13 +23,10 @@ public:
 private:
     void contentDisappeared();
     void quit();
-    void releaseHeldAssertion();
-    bool anySwitchIsOn() const;
+    void releaseHeldAssertions();
 
     // Every main window that still exists; each leaves the list as it is
     // destroyed.
     QList<MainWindow *> m_windows;
     bool m_quitRequested = false;
-    // A window closed with its switch on leaves its assertion held.
-    bool m_closedWithSwitchOn = false;
 };
