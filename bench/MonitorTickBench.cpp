@@ -241,7 +241,7 @@ struct ShownPreview {
         // taller than the area, e.g. 3840x2400): a preview inside the area
         // shows a new picture after the reference, a change that then stays.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        view.setGeometry(40, screen.bottom() - 240, 360, 220);
+        view.setGeometry(40, screen.bottom() - 230, 360, 220);
         view.show();
         if (!QTest::qWaitForWindowExposed(&view))
             throw std::runtime_error("the preview was never shown");
