@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -121,10 +122,12 @@ void LateRepaintTest::referenceWaitsForTheLateRepaint()
     QVERIFY2(isFilledWith(m_model->goldenImgObj(), content),
              qPrintable(m_model->goldenImgObj().pixelColor(0, 0).name()));
 
-    // Two ticks with nothing changed: no alarm.
+    // Two ticks with nothing changed: no alarm. A tick of a still screen
+    // may store the very image it stored before, so ticks are counted by the
+    // model's writes: each tick writes the capture twice and the border once.
+    QSignalSpy writes(m_model.get(), &ImageModel::objectWillChange);
     for (int tick = 1; tick <= 2; ++tick) {
-        const qint64 before = m_model->liveImgObj().cacheKey();
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->liveImgObj().cacheKey() != before, 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(writes.count() >= 3 * tick, 2500);
         QCOMPARE(m_model->screenshotImgBorderColor(), SystemColor::white());
     }
 
