@@ -22,12 +22,12 @@ OverlayWindow::OverlayWindow(const QRectF &contentRect, std::shared_ptr<ImageMod
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_overlayView);
-    connect(m_overlayView, &OverlayView::selectionFinished, this, &OverlayWindow::orderOutAndRelease);
+    connect(m_overlayView, &OverlayView::selectionFinished, this, &OverlayWindow::closeAndDelete);
 }
 
 OverlayWindow::~OverlayWindow() = default;
 
-void OverlayWindow::makeKeyAndOrderFront()
+void OverlayWindow::showOnTop()
 {
     // Taken before the window is shown, so it holds what the overlay covers.
     try {
@@ -42,7 +42,7 @@ void OverlayWindow::makeKeyAndOrderFront()
     activateWindow();
 }
 
-void OverlayWindow::orderOutAndRelease()
+void OverlayWindow::closeAndDelete()
 {
     // A finished overlay left open would sit invisibly above every window
     // and keep taking the clicks on this screen. The unmap must have reached
