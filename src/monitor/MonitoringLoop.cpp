@@ -4,6 +4,7 @@
 #include "monitor/AreaSettleWatch.h"
 #include "monitor/ImageDiff.h"
 #include "monitor/ImageModel.h"
+#include "monitor/ScreenCapture.h"
 #include "monitor/ScreenshotMessage.h"
 #include "platform/Screen.h"
 #include "platform/ScreenGrabber.h"
@@ -36,7 +37,7 @@ std::optional<QImage> capture(ImageModel &imageModel, ScreenGrabber &grabber)
         return std::nullopt;
     QImage image;
     try {
-        image = Screen::screenshot(*rect, grabber);
+        image = captureScreenshot(*rect, grabber);
     } catch (...) {
         imageModel.setScreenshotMsgText(ScreenshotMessage::captureFailed());
         return std::nullopt;

@@ -1,8 +1,7 @@
 #include "ui/OverlayWindow.h"
 
 #include "monitor/ImageDiffError.h"
-#include "platform/Screen.h"
-#include "platform/ScreenGrabber.h"
+#include "monitor/ScreenCapture.h"
 #include "platform/WindowSystem.h"
 #include "ui/OverlayView.h"
 
@@ -31,8 +30,7 @@ void OverlayWindow::showOnTop()
 {
     // Taken before the window is shown, so it holds what the overlay covers.
     try {
-        m_overlayView->setBackground(
-            Screen::screenshot(TopLeftRect::fromRectF(geometry()), *ScreenGrabber::create()));
+        m_overlayView->setBackground(captureScreenshot(TopLeftRect::fromRectF(geometry())));
     } catch (const ImageDiffError &) {
         // Then the overlay is plain dark; selecting works all the same.
     }
