@@ -84,8 +84,7 @@ std::shared_ptr<Timer> scheduleReferenceCapture(const std::weak_ptr<ImageModel> 
 void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLeftRect &selection)
 {
     imageModel->setScreenshotSelectedRect(selection);
-    if (const std::shared_ptr<Timer> &previous = imageModel->screenshotTimer())
-        previous->invalidate();
+    stopMonitoring(*imageModel);
     imageModel->setGoldenImgObj(QImage());
 
     // Keeps its shared-memory buffer across every capture of this run.
@@ -107,6 +106,25 @@ void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLef
     imageModel->screenshotTimer()->addDependent(referenceTimer);
     if (!imageModel->isPressedBellButton())
         imageModel->screenshotTimer()->setFireDate(Timer::distantFuture());
+}
+
+void toggleAlerts(ImageModel &imageModel)
+{
+    imageModel.toggleIsPressedBellButton();
+    // A copy: a timer that fires at once must not lose its owner under us.
+    const std::shared_ptr<Timer> timer = imageModel.screenshotTimer();
+    if (!timer)
+        return;
+    if (!imageModel.isPressedBellButton())
+        timer->setFireDate(Timer::distantFuture());
+    else
+        timer->setFireDate(QDateTime::currentDateTimeUtc());
+}
+
+void stopMonitoring(ImageModel &imageModel)
+{
+    if (const std::shared_ptr<Timer> &timer = imageModel.screenshotTimer())
+        timer->invalidate();
 }
 
 void referenceCaptureTick(ImageModel &imageModel, ScreenGrabber &grabber)
