@@ -1,5 +1,5 @@
 #include "ScreenSaverProcess.h"
-#include "StandardOutputCapture.h"
+#include "support/SleepOutput.h"
 
 #include "monitor/SleepAssertion.h"
 #include "platform/PowerAssertions.h"
@@ -16,13 +16,6 @@ const QByteArray releaseError = "Error releasing system sleep assertion\n";
 QStringList standInOptions(const QString &path, uint firstCookie)
 {
     return {QStringLiteral("--path"), path, QStringLiteral("--first-cookie"), QString::number(firstCookie)};
-}
-
-QByteArray printedBy(bool enable)
-{
-    StandardOutputCapture output;
-    preventSleep(enable);
-    return output.text();
 }
 
 // Hides the X display from whatever opens one while it lives.
