@@ -41,6 +41,7 @@ class SleepAssertionTest : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void releaseBeforeAnyCreationFailsAndFreesNothing();
     void onHoldsAndOffReleasesTheSameId_data();
     void onHoldsAndOffReleasesTheSameId();
@@ -57,6 +58,13 @@ void SleepAssertionTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "needs a private session bus");
     QVERIFY2(!ScreenSaverProcess::nameHasOwner(), "a screen-saver service is already on the bus");
+}
+
+// assertionID belongs to the process, not to a case: each case starts from
+// the value a fresh process has, so the cases pass in any order.
+void SleepAssertionTest::init()
+{
+    assertionID = 0;
 }
 
 void SleepAssertionTest::releaseBeforeAnyCreationFailsAndFreesNothing()
