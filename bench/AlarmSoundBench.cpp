@@ -51,7 +51,7 @@ void measureSeconds(benchmark::State &state)
 
 QString clipPath()
 {
-    return AppResources::pathForResource(clipName, QStringLiteral("mp3"));
+    return AppResources::findResource(clipName, QStringLiteral("mp3"));
 }
 
 void MakePlayer(benchmark::State &state)

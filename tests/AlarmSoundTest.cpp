@@ -153,7 +153,7 @@ void AlarmSoundTest::initTestCase()
 {
     QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(),
              "no audio output: run through scripts/test, which starts a PulseAudio null sink");
-    const QString path = AppResources::pathForResource(alarmName, "mp3");
+    const QString path = AppResources::findResource(alarmName, "mp3");
     QVERIFY2(!path.isEmpty(), "the alarm clip is not among the application's resources");
     QString error;
     const auto player = AudioPlayer::fromFile(path, &error);
@@ -196,7 +196,7 @@ void AlarmSoundTest::secondAlarmStartsTheClipAgain()
 void AlarmSoundTest::destroyingThePlayerStopsItsSound()
 {
     QString error;
-    auto player = AudioPlayer::fromFile(AppResources::pathForResource(alarmName, "mp3"), &error);
+    auto player = AudioPlayer::fromFile(AppResources::findResource(alarmName, "mp3"), &error);
     QVERIFY(player);
     SinkRecording recording;
     QVERIFY(player->play());

@@ -1,9 +1,9 @@
 #include "WidgetPixels.h"
+#include "support/WidgetFixture.h"
 
 #include "monitor/ImageModel.h"
 #include "platform/Timer.h"
 #include "ui/BellButton.h"
-#include "ui/DarkPalette.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -39,7 +39,7 @@ private:
 
 void BellButtonTest::initTestCase()
 {
-    DarkPalette::apply(*qApp);
+    WidgetFixture::useApplicationLook();
 }
 
 void BellButtonTest::init()
@@ -47,8 +47,7 @@ void BellButtonTest::init()
     m_model = std::make_shared<ImageModel>();
     m_button = std::make_unique<BellButton>(m_model);
     m_button->resize(m_button->sizeHint() + QSize(0, 40));
-    m_button->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_button.get()));
+    QVERIFY(WidgetFixture::showAndWait(*m_button));
 }
 
 void BellButtonTest::cleanup()

@@ -1,7 +1,7 @@
 #include "WidgetPixels.h"
+#include "support/WidgetFixture.h"
 
 #include "ui/BlueButton.h"
-#include "ui/DarkPalette.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -30,15 +30,14 @@ private:
 
 void BlueButtonTest::initTestCase()
 {
-    DarkPalette::apply(*qApp);
+    WidgetFixture::useApplicationLook();
 }
 
 void BlueButtonTest::init()
 {
     m_button = std::make_unique<BlueButton>(QStringLiteral("Select watch bounds"));
     m_button->resize(m_button->sizeHint());
-    m_button->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_button.get()));
+    QVERIFY(WidgetFixture::showAndWait(*m_button));
 }
 
 void BlueButtonTest::cleanup()

@@ -108,7 +108,7 @@ void DualScreenSelectionTest::selectOn(const std::shared_ptr<ImageModel> &model,
                                        const QPoint &from, const QPoint &to)
 {
     QPointer<OverlayWindow> overlay = new OverlayWindow(frame, model);
-    overlay->makeKeyAndOrderFront();
+    overlay->showOnTop();
     QVERIFY(QTest::qWaitForWindowExposed(overlay));
     QTest::mousePress(overlay->overlayView(), Qt::LeftButton, {}, from);
     QTest::mouseMove(overlay->overlayView(), to);

@@ -1,3 +1,5 @@
+#include "support/TestImages.h"
+
 #include "monitor/ImageDiff.h"
 
 #include <QRandomGenerator>
@@ -6,13 +8,6 @@
 #include <optional>
 
 namespace {
-
-QImage filled(int width, int height, const QColor &colour, QImage::Format format = QImage::Format_RGB32)
-{
-    QImage image(width, height, format);
-    image.fill(colour);
-    return image;
-}
 
 QImage withPixel(QImage image, int x, int y, QRgb colour)
 {

@@ -1,9 +1,10 @@
 #include "WidgetPixels.h"
+#include "support/TestImages.h"
+#include "support/WidgetFixture.h"
 
 #include "monitor/ImageModel.h"
 #include "monitor/ScreenshotMessage.h"
 #include "platform/SystemColor.h"
-#include "ui/DarkPalette.h"
 #include "ui/ImageView.h"
 #include "ui/ImageViewGeometry.h"
 
@@ -21,13 +22,6 @@ namespace {
 
 const QColor screenshotColor(0, 160, 0);
 const QColor liveColor(0, 0, 200);
-
-QImage filled(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
 
 } // namespace
 
@@ -77,7 +71,7 @@ void ImageViewTest::hoverAt(const QPoint &position)
 
 void ImageViewTest::initTestCase()
 {
-    DarkPalette::apply(*qApp);
+    WidgetFixture::useApplicationLook();
 }
 
 void ImageViewTest::init()
@@ -88,8 +82,7 @@ void ImageViewTest::init()
     // pointer of their own.
     QCursor::setPos(QPoint(10, 10));
     m_view->setGeometry(400, 300, 300, 200);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QVERIFY(WidgetFixture::showAndWait(*m_view));
     QVERIFY(!m_view->isHovered());
 }
 

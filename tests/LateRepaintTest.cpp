@@ -66,7 +66,7 @@ void LateRepaintTest::cleanup()
 QPointer<OverlayWindow> LateRepaintTest::select()
 {
     QPointer<OverlayWindow> overlay = new OverlayWindow(QGuiApplication::primaryScreen()->geometry(), m_model);
-    overlay->makeKeyAndOrderFront();
+    overlay->showOnTop();
     if (!QTest::qWaitForWindowExposed(overlay))
         qWarning("overlay not exposed");
     OverlayView *view = overlay->overlayView();

@@ -67,7 +67,7 @@ void MonitoringLoopTest::cleanup()
 void MonitoringLoopTest::select(const QPoint &from, const QPoint &to)
 {
     QPointer<OverlayWindow> overlay = new OverlayWindow(QGuiApplication::primaryScreen()->geometry(), m_model);
-    overlay->makeKeyAndOrderFront();
+    overlay->showOnTop();
     QVERIFY(QTest::qWaitForWindowExposed(overlay));
     OverlayView *view = overlay->overlayView();
     const QPoint origin = overlay->geometry().topLeft();

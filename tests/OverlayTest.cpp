@@ -40,7 +40,7 @@ private:
 QPointer<OverlayWindow> OverlayTest::openOverlay()
 {
     auto *window = new OverlayWindow(QGuiApplication::primaryScreen()->geometry(), m_model);
-    window->makeKeyAndOrderFront();
+    window->showOnTop();
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("overlay not exposed");
     return window;

@@ -1,6 +1,7 @@
 #include "QuadrantWindow.h"
 
 #include "monitor/ImageDiffError.h"
+#include "monitor/ScreenCapture.h"
 #include "platform/Screen.h"
 #include "platform/x11/X11ScreenGrabber.h"
 
@@ -36,7 +37,7 @@ private:
 
 static QImage capture(const QRect &area, ScreenGrabber &grabber)
 {
-    return Screen::screenshot(TopLeftRect::fromRectF(area), grabber);
+    return captureScreenshot(TopLeftRect::fromRectF(area), grabber);
 }
 
 void ScreenCaptureTest::initTestCase()
@@ -78,7 +79,7 @@ void ScreenCaptureTest::refusedRectanglesThrow()
 {
     QFETCH(TopLeftRect, rect);
     try {
-        Screen::screenshot(rect, m_shared);
+        captureScreenshot(rect, m_shared);
         QFAIL("no failure reported");
     } catch (ImageDiffError error) {
         QCOMPARE(error, ImageDiffError::failedToCreateScreenshot);

@@ -1,5 +1,5 @@
 #include "ScreenSaverProcess.h"
-#include "StandardOutputCapture.h"
+#include "support/SleepOutput.h"
 
 #include "monitor/SleepAssertion.h"
 
@@ -64,13 +64,6 @@ private:
     int m_preferBlanking = 0;
     int m_allowExposures = 0;
 };
-
-QByteArray printedBy(bool enable)
-{
-    StandardOutputCapture output;
-    preventSleep(enable);
-    return output.text();
-}
 
 } // namespace
 

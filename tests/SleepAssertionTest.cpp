@@ -1,5 +1,5 @@
 #include "ScreenSaverProcess.h"
-#include "StandardOutputCapture.h"
+#include "support/SleepOutput.h"
 
 #include "monitor/SleepAssertion.h"
 #include "platform/PowerAssertions.h"
@@ -16,13 +16,6 @@ const QByteArray releaseError = "Error releasing system sleep assertion\n";
 QStringList standInOptions(const QString &path, uint firstCookie)
 {
     return {QStringLiteral("--path"), path, QStringLiteral("--first-cookie"), QString::number(firstCookie)};
-}
-
-QByteArray printedBy(bool enable)
-{
-    StandardOutputCapture output;
-    preventSleep(enable);
-    return output.text();
 }
 
 // Hides the X display from whatever opens one while it lives.
@@ -48,6 +41,7 @@ class SleepAssertionTest : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void releaseBeforeAnyCreationFailsAndFreesNothing();
     void onHoldsAndOffReleasesTheSameId_data();
     void onHoldsAndOffReleasesTheSameId();
@@ -64,6 +58,13 @@ void SleepAssertionTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "needs a private session bus");
     QVERIFY2(!ScreenSaverProcess::nameHasOwner(), "a screen-saver service is already on the bus");
+}
+
+// assertionID belongs to the process, not to a case: each case starts from
+// the value a fresh process has, so the cases pass in any order.
+void SleepAssertionTest::init()
+{
+    assertionID = 0;
 }
 
 void SleepAssertionTest::releaseBeforeAnyCreationFailsAndFreesNothing()

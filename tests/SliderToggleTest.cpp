@@ -1,6 +1,6 @@
 #include "WidgetPixels.h"
+#include "support/WidgetFixture.h"
 
-#include "ui/DarkPalette.h"
 #include "ui/SliderToggle.h"
 
 #include <QAccessible>
@@ -47,7 +47,7 @@ private:
 
 void SliderToggleTest::initTestCase()
 {
-    DarkPalette::apply(*qApp);
+    WidgetFixture::useApplicationLook();
 }
 
 void SliderToggleTest::init()
@@ -67,8 +67,7 @@ void SliderToggleTest::makeSwitch(bool start)
     m_switch = std::make_unique<SliderToggle>(Binding<bool>::to(m_ownersValue), onText, offText,
                                               [this](bool value) { m_calls.emplace_back(value, m_ownersValue); });
     m_switch->resize(m_switch->sizeHint());
-    m_switch->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_switch.get()));
+    QVERIFY(WidgetFixture::showAndWait(*m_switch));
 }
 
 void SliderToggleTest::startValueIsNoChange()

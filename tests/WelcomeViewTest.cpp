@@ -1,7 +1,9 @@
+#include "support/TestImages.h"
+#include "support/WidgetFixture.h"
+
 #include "monitor/ImageModel.h"
 #include "ui/BellButton.h"
 #include "ui/BlueButton.h"
-#include "ui/DarkPalette.h"
 #include "ui/ImageView.h"
 #include "ui/Metrics.h"
 #include "ui/OverlayView.h"
@@ -18,12 +20,7 @@
 
 namespace {
 
-QImage filled(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(0, 160, 0));
-    return image;
-}
+const QColor screenshotColour(0, 160, 0);
 
 QList<OverlayWindow *> overlays()
 {
@@ -70,14 +67,13 @@ private:
 
 void WelcomeViewTest::initTestCase()
 {
-    DarkPalette::apply(*qApp);
+    WidgetFixture::useApplicationLook();
 }
 
 void WelcomeViewTest::init()
 {
     m_view = std::make_unique<WelcomeView>([this](bool enable) { m_sleepCalls.push_back(enable); });
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QVERIFY(WidgetFixture::showAndWait(*m_view));
 }
 
 void WelcomeViewTest::cleanup()
@@ -157,7 +153,7 @@ void WelcomeViewTest::bellStandsBesideTheImage()
     QFETCH(QSize, viewSize);
     QFETCH(QSize, imageSize);
     m_view->resize(viewSize);
-    m_view->mainFocusImageModel()->setScreenshotImgObj(filled(imageSize));
+    m_view->mainFocusImageModel()->setScreenshotImgObj(filled(imageSize, screenshotColour));
 
     // The row lays itself out again once the model has stored the image.
     // The preview is then the fitted image and nothing more: no band beside
@@ -191,7 +187,7 @@ void WelcomeViewTest::bellStandsBesideTheImage()
 void WelcomeViewTest::hoveredMessageTakesTheWholeRowAgain()
 {
     m_view->resize(900, 400);
-    m_view->mainFocusImageModel()->setScreenshotImgObj(filled(QSize(300, 200)));
+    m_view->mainFocusImageModel()->setScreenshotImgObj(filled(QSize(300, 200), screenshotColour));
     QTRY_VERIFY(m_view->bellButton()->x() > 100);
 
     // No live capture yet: hovering shows the message in the whole row.

@@ -23,7 +23,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Tarnwick"));
-    setCentralWidget(new WelcomeView);
+    setCentralWidget(new WelcomeView([this](bool enable) { m_sleepHold.preventSleep(enable); }));
     addFileMenu();
     addHelpMenu();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/SleepHold.h"
+
 #include <QMainWindow>
 
 class WelcomeView;
@@ -14,6 +16,9 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
 
     WelcomeView *welcomeView() const;
+    // What the window's "No Sleep Mode" switch holds; released at the latest
+    // when the window goes.
+    SleepHold &sleepHold() { return m_sleepHold; }
 
 signals:
     void newWindowRequested();
@@ -28,4 +33,6 @@ protected:
 private:
     void addFileMenu();
     void addHelpMenu();
+
+    SleepHold m_sleepHold;
 };

@@ -68,5 +68,5 @@ void WindowGroup::quit()
 void WindowGroup::releaseHeldAssertions()
 {
     for (MainWindow *window : windows())
-        window->welcomeView()->sleepHold().release();
+        window->sleepHold().release();
 }

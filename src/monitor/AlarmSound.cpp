@@ -56,7 +56,7 @@ Q_COREAPP_STARTUP_FUNCTION(endAlarmWithApplication)
 
 void playSound(const QString &sound, const QString &type)
 {
-    const QString path = AppResources::pathForResource(sound, type);
+    const QString path = AppResources::findResource(sound, type);
     if (path.isEmpty())
         return;
 

@@ -17,12 +17,8 @@ AreaSettleWatch::AreaSettleWatch(const TopLeftRect &area, std::shared_ptr<Screen
 
 void AreaSettleWatch::look()
 {
-    QImage image;
-    try {
-        image = Screen::screenshot(m_area, *m_grabber);
-    } catch (...) {
-        // Stays a null image, like every other failed capture.
-    }
+    // A failed capture is a null image, as the screen gives it.
+    const QImage image = Screen::screenshot(m_area, *m_grabber);
     // The first capture is the starting point, not a change: the watch
     // started when the overlay went.
     if (m_looked && image != m_last)

@@ -4,6 +4,7 @@
 #include "monitor/AreaSettleWatch.h"
 #include "monitor/ImageDiff.h"
 #include "monitor/ImageModel.h"
+#include "monitor/ScreenCapture.h"
 #include "monitor/ScreenshotMessage.h"
 #include "platform/Screen.h"
 #include "platform/ScreenGrabber.h"
@@ -36,7 +37,7 @@ std::optional<QImage> capture(ImageModel &imageModel, ScreenGrabber &grabber)
         return std::nullopt;
     QImage image;
     try {
-        image = Screen::screenshot(*rect, grabber);
+        image = captureScreenshot(*rect, grabber);
     } catch (...) {
         imageModel.setScreenshotMsgText(ScreenshotMessage::captureFailed());
         return std::nullopt;
@@ -83,8 +84,7 @@ std::shared_ptr<Timer> scheduleReferenceCapture(const std::weak_ptr<ImageModel> 
 void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLeftRect &selection)
 {
     imageModel->setScreenshotSelectedRect(selection);
-    if (const std::shared_ptr<Timer> &previous = imageModel->screenshotTimer())
-        previous->invalidate();
+    stopMonitoring(*imageModel);
     imageModel->setGoldenImgObj(QImage());
 
     // Keeps its shared-memory buffer across every capture of this run.
@@ -106,6 +106,25 @@ void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLef
     imageModel->screenshotTimer()->addDependent(referenceTimer);
     if (!imageModel->isPressedBellButton())
         imageModel->screenshotTimer()->setFireDate(Timer::distantFuture());
+}
+
+void toggleAlerts(ImageModel &imageModel)
+{
+    imageModel.toggleIsPressedBellButton();
+    // A copy: a timer that fires at once must not lose its owner under us.
+    const std::shared_ptr<Timer> timer = imageModel.screenshotTimer();
+    if (!timer)
+        return;
+    if (!imageModel.isPressedBellButton())
+        timer->setFireDate(Timer::distantFuture());
+    else
+        timer->setFireDate(QDateTime::currentDateTimeUtc());
+}
+
+void stopMonitoring(ImageModel &imageModel)
+{
+    if (const std::shared_ptr<Timer> &timer = imageModel.screenshotTimer())
+        timer->invalidate();
 }
 
 void referenceCaptureTick(ImageModel &imageModel, ScreenGrabber &grabber)

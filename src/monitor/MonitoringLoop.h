@@ -18,6 +18,16 @@ class ScreenGrabber;
 // capture too.
 void startMonitoring(const std::shared_ptr<ImageModel> &imageModel, const TopLeftRect &selection);
 
+// The bell's press: flips isPressedBellButton, and with it pauses the
+// running watch (fire date in the distant future) or resumes it with a
+// capture at once. Between a new overlay's first drawing and its selection
+// there is no run to change; the next selection reads the flag.
+void toggleAlerts(ImageModel &imageModel);
+
+// A new overlay's first drawing: ends the run of the previous selection.
+// The model keeps the ended timer until the next selection replaces it.
+void stopMonitoring(ImageModel &imageModel);
+
 // The one-shot tick: captures the selection into screenshotImgObj and makes
 // it the reference when there is none.
 void referenceCaptureTick(ImageModel &imageModel, ScreenGrabber &grabber);

@@ -15,7 +15,7 @@ void registerResourceSearchPath()
 
 Q_COREAPP_STARTUP_FUNCTION(registerResourceSearchPath)
 
-QString AppResources::pathForResource(const QString &name, const QString &type)
+QString AppResources::findResource(const QString &name, const QString &type)
 {
     const QString fileName = type.isEmpty() ? name : name + u'.' + type;
     const QFileInfo info(QLatin1String(searchPathPrefix) + u':' + fileName);

@@ -13,5 +13,5 @@ public:
 
     // The path of the resource `name` with the file extension `type` (none
     // when `type` is empty), or an empty string when there is no such file.
-    static QString pathForResource(const QString &name, const QString &type);
+    static QString findResource(const QString &name, const QString &type);
 };

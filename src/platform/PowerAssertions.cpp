@@ -1,7 +1,7 @@
 #include "platform/PowerAssertions.h"
 
-#include "platform/ScreenSaverService.h"
-#include "platform/x11/XScreenSaverSuspender.h"
+#include "platform/PlatformLoader.h"
+#include "platform/dbus/ScreenSaverService.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ PowerAssertions &PowerAssertions::process()
 
 PowerAssertions::PowerAssertions()
     : m_service(std::make_unique<ScreenSaverService>())
-    , m_xSuspender(std::make_unique<XScreenSaverSuspender>())
+    , m_windowSystemInhibitor(PlatformLoader::createWindowSystemInhibitor())
 {
     connect(m_service.get(), &ScreenSaverService::ownerChanged, this, &PowerAssertions::serviceOwnerChanged);
 }
@@ -59,7 +59,7 @@ std::optional<std::pair<SleepInhibitor *, Inhibition>> PowerAssertions::acquire(
                                                                                 const QString &reason)
 {
     for (SleepInhibitor *inhibitor : {static_cast<SleepInhibitor *>(m_service.get()),
-                                      static_cast<SleepInhibitor *>(m_xSuspender.get())}) {
+                                      m_windowSystemInhibitor.get()}) {
         if (const auto inhibition = inhibitor->inhibit(application, reason))
             return std::pair{inhibitor, *inhibition};
     }
@@ -85,8 +85,8 @@ void PowerAssertions::serviceOwnerChanged()
         if (serviceAnswers)
             serviceAnswers = moveToService(held);
         if (!held.by) {
-            if (const auto inhibition = m_xSuspender->inhibit(held.application, held.reason)) {
-                held.by = m_xSuspender.get();
+            if (const auto inhibition = m_windowSystemInhibitor->inhibit(held.application, held.reason)) {
+                held.by = m_windowSystemInhibitor.get();
                 held.inhibition = *inhibition;
             }
         }

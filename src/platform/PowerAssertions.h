@@ -10,7 +10,6 @@
 #include <vector>
 
 class ScreenSaverService;
-class XScreenSaverSuspender;
 
 // The power assertions this process holds: assertions that keep the display,
 // and with it the computer, awake. This register is the one place that knows
@@ -61,6 +60,6 @@ private:
     bool moveToService(Held &held);
 
     std::unique_ptr<ScreenSaverService> m_service;
-    std::unique_ptr<XScreenSaverSuspender> m_xSuspender;
+    std::unique_ptr<SleepInhibitor> m_windowSystemInhibitor;
     std::vector<Held> m_held;
 };

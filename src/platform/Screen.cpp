@@ -1,6 +1,5 @@
 #include "platform/Screen.h"
 
-#include "monitor/ImageDiffError.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/ScreenLayout.h"
 
@@ -60,19 +59,16 @@ QImage Screen::screenshot(const TopLeftRect &rect, ScreenGrabber &grabber)
 {
     const QRectF points = rect.toRectF();
     if (points.isEmpty())
-        throw ImageDiffError::failedToCreateScreenshot;
+        return QImage();
     const QList<Screen> all = screens();
     const auto index = ScreenLayout::indexOfFrameHolding(points, framesOf(all));
     if (!index)
-        throw ImageDiffError::failedToCreateScreenshot;
+        return QImage();
     const Screen &screen = all[*index];
     const qreal ratio = screen.devicePixelRatio();
     // The grabber sets the ratio: setting it here would copy an image the
     // grabber still shares.
-    QImage image = grabber.grab(ScreenLayout::toDevicePixels(points, screen.frame(), ratio), ratio);
-    if (image.isNull())
-        throw ImageDiffError::failedToCreateScreenshot;
-    return image;
+    return grabber.grab(ScreenLayout::toDevicePixels(points, screen.frame(), ratio), ratio);
 }
 
 std::optional<QRectF> Screen::getFrameForScreen(quint32 withId)

@@ -39,10 +39,9 @@ public:
     // points (deviceIndependentSize()) is the rectangle's size (to within a
     // device pixel at a fractional ratio); its pixels are device pixels,
     // converted with that screen's pixel ratio, which the image carries as
-    // its devicePixelRatio(). Throws
-    // ImageDiffError::failedToCreateScreenshot for a rectangle the desktop
+    // its devicePixelRatio(). A null image for a rectangle the desktop
     // refuses (zero size, outside every screen, beyond the desktop, no
-    // display server): never a blank image.
+    // display server): never a blank one.
     static QImage screenshot(const TopLeftRect &rect, ScreenGrabber &grabber);
 
     // The frame of the screen whose number is `withId`, if any.

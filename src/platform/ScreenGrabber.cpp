@@ -1,8 +1,8 @@
 #include "platform/ScreenGrabber.h"
 
-#include "platform/x11/X11ScreenGrabber.h"
+#include "platform/PlatformLoader.h"
 
 std::unique_ptr<ScreenGrabber> ScreenGrabber::create()
 {
-    return std::make_unique<X11ScreenGrabber>();
+    return PlatformLoader::createScreenGrabber();
 }

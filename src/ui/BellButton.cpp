@@ -1,7 +1,7 @@
 #include "ui/BellButton.h"
 
 #include "monitor/ImageModel.h"
-#include "platform/Timer.h"
+#include "monitor/MonitoringLoop.h"
 #include "ui/Symbol.h"
 
 #include <QPainter>
@@ -78,15 +78,7 @@ bool BellButton::hitButton(const QPoint &position) const
 void BellButton::press()
 {
     m_isPressed = !m_isPressed;
-    m_imageModel->toggleIsPressedBellButton();
-    // A copy: a timer that fires at once must not lose its owner under us.
-    const std::shared_ptr<Timer> timer = m_imageModel->screenshotTimer();
-    if (timer) {
-        if (!m_imageModel->isPressedBellButton())
-            timer->setFireDate(Timer::distantFuture());
-        else
-            timer->setFireDate(QDateTime::currentDateTimeUtc());
-    }
+    toggleAlerts(*m_imageModel);
     describeState();
     update();
 }

@@ -2,7 +2,6 @@
 
 #include "monitor/ImageModel.h"
 #include "monitor/MonitoringLoop.h"
-#include "platform/Timer.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,8 +24,7 @@ void OverlayView::setBackground(const QImage &image)
 void OverlayView::paintEvent(QPaintEvent *)
 {
     // Drawing a new overlay stops the run of the previous selection.
-    if (const std::shared_ptr<Timer> &timer = m_imageModel->screenshotTimer())
-        timer->invalidate();
+    stopMonitoring(*m_imageModel);
 
     // No antialiasing: the outline is a one-pixel line on whole pixels and
     // would otherwise smear over two.

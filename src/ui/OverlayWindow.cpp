@@ -1,8 +1,7 @@
 #include "ui/OverlayWindow.h"
 
 #include "monitor/ImageDiffError.h"
-#include "platform/Screen.h"
-#include "platform/ScreenGrabber.h"
+#include "monitor/ScreenCapture.h"
 #include "platform/WindowSystem.h"
 #include "ui/OverlayView.h"
 
@@ -22,17 +21,16 @@ OverlayWindow::OverlayWindow(const QRectF &contentRect, std::shared_ptr<ImageMod
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_overlayView);
-    connect(m_overlayView, &OverlayView::selectionFinished, this, &OverlayWindow::orderOutAndRelease);
+    connect(m_overlayView, &OverlayView::selectionFinished, this, &OverlayWindow::closeAndDelete);
 }
 
 OverlayWindow::~OverlayWindow() = default;
 
-void OverlayWindow::makeKeyAndOrderFront()
+void OverlayWindow::showOnTop()
 {
     // Taken before the window is shown, so it holds what the overlay covers.
     try {
-        m_overlayView->setBackground(
-            Screen::screenshot(TopLeftRect::fromRectF(geometry()), *ScreenGrabber::create()));
+        m_overlayView->setBackground(captureScreenshot(TopLeftRect::fromRectF(geometry())));
     } catch (const ImageDiffError &) {
         // Then the overlay is plain dark; selecting works all the same.
     }
@@ -42,7 +40,7 @@ void OverlayWindow::makeKeyAndOrderFront()
     activateWindow();
 }
 
-void OverlayWindow::orderOutAndRelease()
+void OverlayWindow::closeAndDelete()
 {
     // A finished overlay left open would sit invisibly above every window
     // and keep taking the clicks on this screen. The unmap must have reached

@@ -24,11 +24,11 @@ public:
     OverlayView *overlayView() const { return m_overlayView; }
 
     // Shows the window in front of every ordinary window and activates it.
-    void makeKeyAndOrderFront();
+    void showOnTop();
 
 private:
     // Hides the window for good once its selection is made, then frees it.
-    void orderOutAndRelease();
+    void closeAndDelete();
 
     OverlayView *m_overlayView;
     // Gets the focus back when the overlay goes.

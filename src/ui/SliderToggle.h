@@ -1,6 +1,5 @@
 #pragma once
 
-#include "monitor/SleepAssertion.h"
 #include "platform/Binding.h"
 
 #include <QAbstractButton>
@@ -11,7 +10,7 @@
 // The "No Sleep Mode" switch with its one-line caption. The on/off value is
 // the owner's, reached through a Binding; every change the switch makes is
 // written there and then reported once to the change handler (in the
-// application, preventSleep) with the new value. The start value is no
+// application, the window's SleepHold) with the new value. The start value is no
 // change and reports nothing.
 class SliderToggle : public QAbstractButton
 {
@@ -24,7 +23,7 @@ public:
     static constexpr int trackHeight = 22;
 
     // onText and offText are shown as given, untranslated.
-    SliderToggle(Binding<bool> isOn, QString onText, QString offText, ChangeHandler onChange = preventSleep,
+    SliderToggle(Binding<bool> isOn, QString onText, QString offText, ChangeHandler onChange,
                  QWidget *parent = nullptr);
 
     bool isOn() const { return m_isOn.get(); }

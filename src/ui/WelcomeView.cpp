@@ -115,5 +115,5 @@ void WelcomeView::selectDisplaySectorAndMakeScreenshot()
     const QRectF frame = screen ? screen->frame() : QRectF();
     // Not kept: the overlay closes and frees itself once its selection is made.
     auto *overlay = new OverlayWindow(frame, m_mainFocusImageModel);
-    overlay->makeKeyAndOrderFront();
+    overlay->showOnTop();
 }

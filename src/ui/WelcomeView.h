@@ -1,6 +1,5 @@
 #pragma once
 
-#include "monitor/SleepHold.h"
 #include "ui/SliderToggle.h"
 
 #include <QWidget>
@@ -20,12 +19,8 @@ class WelcomeView : public QWidget
     Q_OBJECT
 
 public:
-    // The switch keeps the display awake through this view's own SleepHold.
-    explicit WelcomeView(QWidget *parent = nullptr)
-        : WelcomeView([this](bool enable) { m_sleepHold.preventSleep(enable); }, parent)
-    {
-    }
-    // sleepHandler receives every change of the switch instead.
+    // sleepHandler receives every change of the switch (in the application,
+    // the window's SleepHold).
     explicit WelcomeView(SliderToggle::ChangeHandler sleepHandler, QWidget *parent = nullptr);
     ~WelcomeView() override;
 
@@ -39,8 +34,6 @@ public:
     BlueButton *selectButton() const { return m_selectButton; }
     SliderToggle *sliderToggle() const { return m_sliderToggle; }
     QWidget *divider() const { return m_divider; }
-    // What the switch holds; released at the latest when the view goes.
-    SleepHold &sleepHold() { return m_sleepHold; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,7 +43,6 @@ private:
 
     std::shared_ptr<ImageModel> m_mainFocusImageModel;
     bool m_isOn = false;
-    SleepHold m_sleepHold;
     BellButton *m_bellButton;
     ImageView *m_imageView;
     BlueButton *m_selectButton;

@@ -9,19 +9,16 @@ a window manager that draws frames.
   (watching, changed), announced as a property change when it changes.
 - The help window, frame and all, fits the screen.
 
-It uses the pieces of acceptance_test.py and needs what that needs.
+It uses the pieces of acceptance_harness.py and needs what they need.
 
 usage: accessibility_test.py --tarnwick PATH --colour-window PATH
 """
 import argparse
 import os
-import shutil
 import sys
-import tempfile
-import traceback
 
-import acceptance_test as harness
-from acceptance_test import Failure, log, wait_until
+import acceptance_harness as harness
+from acceptance_harness import Failure, log, wait_until
 
 harness.SCREEN = (1024, 768)
 harness.WATCHED = (740, 480, 240, 200)
@@ -166,29 +163,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tarnwick", required=True)
     parser.add_argument("--colour-window", required=True)
-    args = parser.parse_args()
-
-    harness.workdir = tempfile.mkdtemp(prefix="tarnwick-accessibility-")
-    processes = harness.Processes()
-    passed = False
-    try:
-        walk(args, processes)
-        passed = True
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-    except Exception:
-        traceback.print_exc()
-    finally:
-        processes.stop_all()
-    if passed:
-        shutil.rmtree(harness.workdir)
-        log("passed")
-        return 0
-    print(f"what the test saw is in {harness.workdir}", flush=True)
-    path = os.path.join(harness.workdir, "tarnwick.out")
-    if os.path.exists(path):
-        print(f"--- tarnwick output:\n{open(path).read()}", flush=True)
-    return 1
+    return harness.run_test("accessibility", walk, parser.parse_args())
 
 
 if __name__ == "__main__":

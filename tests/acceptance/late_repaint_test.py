@@ -13,7 +13,7 @@ with no background (the server leaves the overlay's pixels until then) and
 one with a background colour (the server fills that in at once).
 
 Runs the real app on its own Xvfb with openbox, as acceptance_test.py does,
-and uses its harness. It needs DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER, as
+and uses acceptance_harness.py. It needs DBUS_SESSION_BUS_ADDRESS and PULSE_SERVER, as
 scripts/test provides them.
 
 usage: late_repaint_test.py --tarnwick PATH --late-window PATH
@@ -21,15 +21,12 @@ usage: late_repaint_test.py --tarnwick PATH --late-window PATH
 import argparse
 import os
 import select
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
-import acceptance_test as harness
-from acceptance_test import Failure, log, wait_until, holds_for, PERIOD
+import acceptance_harness as harness
+from acceptance_harness import Failure, log, wait_until, holds_for, PERIOD
 
 DELAY_MS = 500
 ORANGE = (200, 120, 40)
@@ -135,15 +132,7 @@ def frame_extents(window):
 
 
 def find_role(accessible, role):
-    if accessible is None:
-        return None
-    if accessible.getRoleName() == role:
-        return accessible
-    for child in accessible:
-        found = find_role(child, role)
-        if found is not None:
-            return found
-    return None
+    return harness.find_where(accessible, lambda candidate: candidate.getRoleName() == role)
 
 
 def watch_the_title_and_menu_bar(app, sound, periods):
@@ -199,29 +188,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tarnwick", required=True)
     parser.add_argument("--late-window", required=True)
-    args = parser.parse_args()
-
-    harness.workdir = tempfile.mkdtemp(prefix="tarnwick-late-repaint-")
-    processes = harness.Processes()
-    passed = False
-    try:
-        walk(args, processes)
-        passed = True
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-    except Exception:
-        traceback.print_exc()
-    finally:
-        processes.stop_all()
-    if passed:
-        shutil.rmtree(harness.workdir)
-        log("passed")
-        return 0
-    print(f"what the test saw and recorded is in {harness.workdir}", flush=True)
-    path = os.path.join(harness.workdir, "tarnwick.out")
-    if os.path.exists(path):
-        print(f"--- tarnwick output:\n{open(path).read()}", flush=True)
-    return 1
+    return harness.run_test("late-repaint", walk, parser.parse_args())
 
 
 if __name__ == "__main__":

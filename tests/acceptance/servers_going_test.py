@@ -22,8 +22,8 @@ import tempfile
 import time
 import traceback
 
-import acceptance_test as harness
-from acceptance_test import Failure, log, wait_until
+import acceptance_harness as harness
+from acceptance_harness import Failure, log, wait_until
 
 CRASH_SIGNALS = {-signal.SIGSEGV: "SIGSEGV", -signal.SIGABRT: "SIGABRT", -signal.SIGBUS: "SIGBUS",
                  -signal.SIGFPE: "SIGFPE", -signal.SIGILL: "SIGILL"}

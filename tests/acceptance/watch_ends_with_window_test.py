@@ -6,19 +6,16 @@ second closes; a watch in the second; the second closed; then a change in the
 watched area. No bark may follow, and quitting afterwards must end the app
 cleanly (in the sanitizer build, with nothing for LeakSanitizer to report).
 
-Uses the harness of acceptance_test.py and needs what it needs.
+Uses acceptance_harness.py and needs what it needs.
 
 usage: watch_ends_with_window_test.py --tarnwick PATH --colour-window PATH
 """
 import argparse
 import os
-import shutil
 import sys
-import tempfile
-import traceback
 
-import acceptance_test as harness
-from acceptance_test import Failure, log, run, wait_until
+import acceptance_harness as harness
+from acceptance_harness import Failure, log, run, wait_until
 
 
 def main_windows(app):
@@ -124,29 +121,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tarnwick", required=True)
     parser.add_argument("--colour-window", required=True)
-    args = parser.parse_args()
-
-    harness.workdir = tempfile.mkdtemp(prefix="tarnwick-watch-ends-")
-    processes = harness.Processes()
-    passed = False
-    try:
-        walk(args, processes)
-        passed = True
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-    except Exception:
-        traceback.print_exc()
-    finally:
-        processes.stop_all()
-    if passed:
-        shutil.rmtree(harness.workdir)
-        log("passed")
-        return 0
-    print(f"what the test saw and recorded is in {harness.workdir}", flush=True)
-    path = os.path.join(harness.workdir, "tarnwick.out")
-    if os.path.exists(path):
-        print(f"--- tarnwick output:\n{open(path).read()}", flush=True)
-    return 1
+    return harness.run_test("watch-ends", walk, parser.parse_args())
 
 
 if __name__ == "__main__":

@@ -2,9 +2,10 @@
 
 #include "platform/SleepInhibitor.h"
 
-#include <QDBusConnection>
-#include <QDBusServiceWatcher>
 #include <QObject>
+#include <QVariantList>
+
+#include <memory>
 
 class QDBusMessage;
 class QDBusPendingCall;
@@ -21,6 +22,7 @@ public:
     static constexpr int callTimeoutMs = 1000;
 
     explicit ScreenSaverService(QObject *parent = nullptr);
+    ~ScreenSaverService() override;
 
     std::optional<Inhibition> inhibit(const QString &application, const QString &reason) override;
     bool uninhibit(const Inhibition &inhibition) override;
@@ -39,6 +41,8 @@ private:
     void releaseWhenGranted(const QDBusPendingCall &inhibit);
     QDBusMessage call(const QString &destination, const QString &method, const QVariantList &arguments);
 
-    QDBusConnection m_bus;
-    QDBusServiceWatcher m_watcher;
+    // The connection and the watch on the service's name. Their D-Bus
+    // types stay in the source, so including this header needs no D-Bus.
+    struct Bus;
+    std::unique_ptr<Bus> m_bus;
 };

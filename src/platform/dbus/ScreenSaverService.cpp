@@ -1,11 +1,13 @@
-#include "platform/ScreenSaverService.h"
+#include "platform/dbus/ScreenSaverService.h"
 
+#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -59,17 +61,24 @@ bool answeredWithin(const QDBusPendingCall &pending, int timeoutMs)
 
 } // namespace
 
+struct ScreenSaverService::Bus
+{
+    QDBusConnection connection = QDBusConnection::sessionBus();
+    QDBusServiceWatcher watcher{serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange};
+};
+
 ScreenSaverService::ScreenSaverService(QObject *parent)
     : QObject(parent)
-    , m_bus(QDBusConnection::sessionBus())
-    , m_watcher(serviceName, m_bus, QDBusServiceWatcher::WatchForOwnerChange)
+    , m_bus(std::make_unique<Bus>())
 {
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ScreenSaverService::ownerChanged);
+    connect(&m_bus->watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ScreenSaverService::ownerChanged);
 }
+
+ScreenSaverService::~ScreenSaverService() = default;
 
 QString ScreenSaverService::owner() const
 {
-    const QDBusConnectionInterface *bus = m_bus.interface();
+    const QDBusConnectionInterface *bus = m_bus->connection.interface();
     if (!bus)
         return QString();
     const QDBusReply<QString> reply = bus->serviceOwner(serviceName);
@@ -86,7 +95,7 @@ std::optional<Inhibition> ScreenSaverService::inhibit(const QString &application
         // Never given up on by the bus: a service that answers after we
         // stopped waiting still grants the inhibition, and only its answer
         // tells us what to release.
-        const QDBusPendingCall pending = m_bus.asyncCall(message, std::numeric_limits<int>::max());
+        const QDBusPendingCall pending = m_bus->connection.asyncCall(message, std::numeric_limits<int>::max());
         if (!answeredWithin(pending, callTimeoutMs)) {
             releaseWhenGranted(pending);
             return std::nullopt;
@@ -128,7 +137,7 @@ QDBusMessage ScreenSaverService::call(const QString &destination, const QString 
     for (const QString &path : objectPaths) {
         QDBusMessage message = QDBusMessage::createMethodCall(destination, path, interfaceName, method);
         message.setArguments(arguments);
-        reply = m_bus.call(message, QDBus::Block, callTimeoutMs);
+        reply = m_bus->connection.call(message, QDBus::Block, callTimeoutMs);
         if (!notServedAtThisPath(reply))
             break;
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+class ScreenGrabber;
+class SleepInhibitor;
+
+// The one place that picks the display server's backend for the session and
+// builds its services. Each backend is a library of its own under
+// src/platform (x11 today), linked privately into tarnwick_core; nothing
+// else names a backend's classes. A second backend slots in here beside
+// X11, picked by QGuiApplication::platformName().
+class PlatformLoader
+{
+public:
+    // What ScreenGrabber::create() hands out.
+    static std::unique_ptr<ScreenGrabber> createScreenGrabber();
+    // What keeps the display awake where no screen-saver service answers on
+    // the session bus.
+    static std::unique_ptr<SleepInhibitor> createWindowSystemInhibitor();
+    // What WindowSystem::sync() does.
+    static void syncWindowSystem();
+};
