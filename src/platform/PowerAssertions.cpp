@@ -1,6 +1,8 @@
 #include "platform/PowerAssertions.h"
 
 #include "platform/ScreenSaverService.h"
+#include "platform/WindowSystem.h"
+#include "platform/wayland/WaylandIdleInhibitor.h"
 #include "platform/x11/XScreenSaverSuspender.h"
 
 #include <algorithm>
@@ -16,6 +18,18 @@ struct PowerAssertions::Held
     Inhibition inhibition;
 };
 
+namespace {
+
+// What keeps the display awake where no screen-saver service answers.
+std::unique_ptr<SleepInhibitor> windowSystemInhibitor()
+{
+    if (WindowSystem::kind() == WindowSystem::Kind::wayland)
+        return std::make_unique<WaylandIdleInhibitor>();
+    return std::make_unique<XScreenSaverSuspender>();
+}
+
+} // namespace
+
 PowerAssertions &PowerAssertions::process()
 {
     // Never destroyed: at static destruction Qt's bus machinery is already
@@ -26,7 +40,7 @@ PowerAssertions &PowerAssertions::process()
 
 PowerAssertions::PowerAssertions()
     : m_service(std::make_unique<ScreenSaverService>())
-    , m_xSuspender(std::make_unique<XScreenSaverSuspender>())
+    , m_windowSystemInhibitor(windowSystemInhibitor())
 {
     connect(m_service.get(), &ScreenSaverService::ownerChanged, this, &PowerAssertions::serviceOwnerChanged);
 }
@@ -59,7 +73,7 @@ std::optional<std::pair<SleepInhibitor *, Inhibition>> PowerAssertions::acquire(
                                                                                 const QString &reason)
 {
     for (SleepInhibitor *inhibitor : {static_cast<SleepInhibitor *>(m_service.get()),
-                                      static_cast<SleepInhibitor *>(m_xSuspender.get())}) {
+                                      m_windowSystemInhibitor.get()}) {
         if (const auto inhibition = inhibitor->inhibit(application, reason))
             return std::pair{inhibitor, *inhibition};
     }
@@ -85,8 +99,8 @@ void PowerAssertions::serviceOwnerChanged()
         if (serviceAnswers)
             serviceAnswers = moveToService(held);
         if (!held.by) {
-            if (const auto inhibition = m_xSuspender->inhibit(held.application, held.reason)) {
-                held.by = m_xSuspender.get();
+            if (const auto inhibition = m_windowSystemInhibitor->inhibit(held.application, held.reason)) {
+                held.by = m_windowSystemInhibitor.get();
                 held.inhibition = *inhibition;
             }
         }

@@ -66,8 +66,11 @@ QImage Screen::screenshot(const TopLeftRect &rect, ScreenGrabber &grabber)
     if (!index)
         throw ImageDiffError::failedToCreateScreenshot;
     const Screen &screen = all[*index];
+    const QScreen *qscreen = screen.qscreen();
+    if (!qscreen)
+        throw ImageDiffError::failedToCreateScreenshot;
     const qreal ratio = screen.devicePixelRatio();
-    QImage image = grabber.grab(ScreenLayout::toDevicePixels(points, screen.frame(), ratio));
+    QImage image = grabber.grabOnScreen(ScreenLayout::toDevicePixels(points, screen.frame(), ratio), *qscreen);
     if (image.isNull())
         throw ImageDiffError::failedToCreateScreenshot;
     image.setDevicePixelRatio(ratio);

@@ -1,4 +1,4 @@
-#include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
 
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-void WindowSystem::sync()
+void X11WindowSystem::sync()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11)
