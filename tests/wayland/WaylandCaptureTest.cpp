@@ -30,12 +30,19 @@ public:
 
     QRect frame() const { return screen()->geometry(); }
 
+    // Paints the top-left quadrant in `colour` from now on.
+    void setTopLeft(const QColor &colour)
+    {
+        m_topLeft = colour;
+        update();
+    }
+
     QImage expectedCapture(const QRect &area) const
     {
         QImage image(area.size(), QImage::Format_RGB32);
         QPainter painter(&image);
         painter.translate(frame().topLeft() - area.topLeft());
-        paintQuadrants(painter, frame().size());
+        paintQuadrants(painter, frame().size(), m_topLeft);
         return image;
     }
 
@@ -43,19 +50,21 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintQuadrants(painter, size());
+        paintQuadrants(painter, size(), m_topLeft);
     }
 
 private:
-    static void paintQuadrants(QPainter &painter, const QSize &size)
+    static void paintQuadrants(QPainter &painter, const QSize &size, const QColor &topLeft)
     {
         const int w = size.width() / 2;
         const int h = size.height() / 2;
-        painter.fillRect(0, 0, w, h, QColor(220, 20, 60));
+        painter.fillRect(0, 0, w, h, topLeft);
         painter.fillRect(w, 0, size.width() - w, h, QColor(30, 200, 90));
         painter.fillRect(0, h, w, size.height() - h, QColor(40, 70, 230));
         painter.fillRect(w, h, size.width() - w, size.height() - h, QColor(250, 210, 10));
     }
+
+    QColor m_topLeft{220, 20, 60};
 };
 
 QImage capture(const QRect &area, ScreenGrabber &grabber)
@@ -78,6 +87,7 @@ private slots:
     void initTestCase();
     void capturesTheAreaPixelExact_data();
     void capturesTheAreaPixelExact();
+    void showsTheNewestFrameAfterEachChange();
     void keepsTheRestoreToken();
     void refusedRectanglesThrow_data();
     void refusedRectanglesThrow();
@@ -113,6 +123,21 @@ void WaylandCaptureTest::capturesTheAreaPixelExact()
     const QImage image = capture(area, *m_grabber);
     QCOMPARE(image.deviceIndependentSize(), QSizeF(area.size()));
     QCOMPARE(image, m_window->expectedCapture(area));
+}
+
+// Frames come only when the screen changes; a capture after the last change
+// must show that change, not the one before (back and forth, so a stale
+// frame shows as the previous colour).
+void WaylandCaptureTest::showsTheNewestFrameAfterEachChange()
+{
+    const QRect area(100, 100, 50, 40);
+    for (const QColor &colour : {QColor(40, 160, 60), QColor(40, 80, 200), QColor(40, 160, 60), QColor(220, 20, 60)}) {
+        m_window->setTopLeft(colour);
+        QTRY_COMPARE_WITH_TIMEOUT(capture(area, *m_grabber).pixelColor(0, 0), colour, 2000);
+        // And it stays: no older frame comes after the newest.
+        QTest::qWait(200);
+        QCOMPARE(capture(area, *m_grabber), m_window->expectedCapture(area));
+    }
 }
 
 void WaylandCaptureTest::keepsTheRestoreToken()

@@ -152,10 +152,15 @@ private:
         m_format = info.format;
         m_size = QSize(int(info.size.width), int(info.size.height));
 
+        // One buffer stays with us (the newest frame) and one may wait in
+        // the queue for the main loop to take it; the desktop needs at least
+        // one more to draw the next change into, or it drops that change,
+        // and on a still screen no later frame would bring it.
         uint8_t buffer[256];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
         const spa_pod *buffers = static_cast<const spa_pod *>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+            SPA_POD_CHOICE_RANGE_Int(4, 3, 16), SPA_PARAM_BUFFERS_dataType,
             SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
         const spa_pod *params[] = {buffers};
         pw_stream_update_params(m_stream, params, 1);
