@@ -5,6 +5,7 @@
 #include "ui/BellButton.h"
 #include "ui/DarkPalette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +28,7 @@ private slots:
     void invalidatedTimerStaysStopped();
     void symbolFollowsOnlyItsOwnState();
     void circleIsDrawnAndHitEightPointsLower();
+    void readerSeesACheckableButtonAndCanToggleIt();
 
 private:
     void press() { QTest::mouseClick(m_button.get(), Qt::LeftButton, {}, m_button->circleRect().center().toPoint()); }
@@ -147,6 +149,30 @@ void BellButtonTest::circleIsDrawnAndHitEightPointsLower()
     const QPoint lowerPart(slotCentre.x(), slotCentre.y() + 8 + BellButton::diameter / 2 - 3);
     QTest::mouseClick(m_button.get(), Qt::LeftButton, {}, lowerPart);
     QVERIFY(m_button->isPressed());
+}
+
+// A screen reader sees a checkable button, checked while alerts are on, and
+// its toggle action (which does not click) acts on the model as a press does.
+void BellButtonTest::readerSeesACheckableButtonAndCanToggleIt()
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_button.get());
+    QVERIFY(accessible);
+    QVERIFY(accessible->state().checkable);
+    QVERIFY(accessible->state().checked);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Alerts on"));
+
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(m_button->isPressed());
+    QVERIFY(!m_model->isPressedBellButton());
+    QVERIFY(!accessible->state().checked);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Alerts off"));
+
+    press();
+    QVERIFY(m_model->isPressedBellButton());
+    QVERIFY(accessible->state().checked);
 }
 
 QTEST_MAIN(BellButtonTest)

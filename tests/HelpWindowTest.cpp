@@ -58,6 +58,8 @@ private slots:
     void pictureStaysCentredAndFixedWidthWhenResized();
     void leftoverHeightGoesBelowTheContent();
     void translatedTextsReplaceTheKeysButNotTheTitle();
+    void textStaysWholeAtEveryWidth_data();
+    void textStaysWholeAtEveryWidth();
 };
 
 void HelpWindowTest::newWindowIsPlacedAtTheOriginAndTitled()
@@ -247,6 +249,40 @@ void HelpWindowTest::translatedTextsReplaceTheKeysButNotTheTitle()
     for (int line : {4, 5, 8})
         QVERIFY(labels.at(3 + line)->text().startsWith(QStringLiteral("      ")));
     delete window;
+}
+
+void HelpWindowTest::textStaysWholeAtEveryWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrowest it can take") << 1;
+    QTest::newRow("narrower than opened") << 520;
+    QTest::newRow("as opened") << 780;
+}
+
+// Every text must fit inside what the window shows: no line runs past the
+// right edge, and every wrapped text has the height its lines need.
+void HelpWindowTest::textStaysWholeAtEveryWidth()
+{
+    QFETCH(int, width);
+    auto *controller = new HelpWindowController;
+    QPointer<QWidget> window = controller->window();
+    controller->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->resize(width, 600);
+    QTRY_COMPARE(window->width(), std::max(width, window->minimumWidth()));
+    QTest::qWait(50);
+
+    auto *view = window->findChild<HelpView *>();
+    QWidget *viewport = view->parentWidget();
+    for (QLabel *label : textLabelsTopToBottom(view)) {
+        const int right = label->mapTo(viewport, QPoint(label->width(), 0)).x();
+        QVERIFY2(right <= viewport->width(), qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                                                            .arg(label->text().left(20))
+                                                            .arg(right)
+                                                            .arg(viewport->width())));
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text().left(20)));
+    }
+    window->close();
 }
 
 QTEST_MAIN(HelpWindowTest)

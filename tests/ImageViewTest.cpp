@@ -1,6 +1,8 @@
 #include "WidgetPixels.h"
 
 #include "monitor/ImageModel.h"
+#include "monitor/ScreenshotMessage.h"
+#include "platform/SystemColor.h"
 #include "ui/DarkPalette.h"
 #include "ui/ImageView.h"
 #include "ui/ImageViewGeometry.h"
@@ -8,7 +10,9 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTranslator>
 
+#include <cmath>
 #include <memory>
 
 using namespace WidgetPixels;
@@ -42,7 +46,13 @@ private slots:
     void letterboxIsNotHovering();
     void leavingEndsHovering();
     void borderTakesTheModelsColour();
-    void failedCaptureChangesOnlyTheMessage();
+    void borderIsDrawnWholeInTheModelsColour_data();
+    void borderIsDrawnWholeInTheModelsColour();
+    void failingCapturesShowTheFailureOverTheImage_data();
+    void failingCapturesShowTheFailureOverTheImage();
+    void descriptionTellsWhatTheWatchFound_data();
+    void descriptionTellsWhatTheWatchFound();
+    void nameAndDescriptionAreTranslated();
     void smallCaptureIsScaledUpToFit();
     void redrawsWhenTheModelChanges();
 
@@ -186,43 +196,162 @@ void ImageViewTest::leavingEndsHovering()
 
 void ImageViewTest::borderTakesTheModelsColour()
 {
-    // Dark images so the half-covered border pixel shows the border colour.
     m_model->setScreenshotImgObj(filled(QSize(149, 99), Qt::black));
     m_model->setLiveImgObj(filled(QSize(149, 99), Qt::black));
     const QPoint topEdge(150, 0);
-    const auto isRed = [](QColor c) { return c.red() > 100 && c.green() < 50 && c.blue() < 50; };
-    const auto isWhite = [](QColor c) { return c.red() > 100 && c.green() > 100 && c.blue() > 100; };
 
-    QVERIFY(isWhite(grab(*m_view).pixelColor(topEdge)));
-    m_model->setScreenshotImgBorderColor(QColor(Qt::red));
-    QVERIFY(isRed(grab(*m_view).pixelColor(topEdge)));
+    QCOMPARE(grab(*m_view).pixelColor(topEdge), SystemColor::white());
+    m_model->setScreenshotImgBorderColor(SystemColor::red());
+    QCOMPARE(grab(*m_view).pixelColor(topEdge), SystemColor::red());
     hoverAt(centre());
     QVERIFY(m_view->isHovered());
-    QVERIFY(isRed(grab(*m_view).pixelColor(topEdge)));
+    QCOMPARE(grab(*m_view).pixelColor(topEdge), SystemColor::red());
 
-    m_model->setScreenshotImgBorderColor(QColor(Qt::white));
-    QVERIFY(isWhite(grab(*m_view).pixelColor(topEdge)));
+    m_model->setScreenshotImgBorderColor(SystemColor::white());
+    QCOMPARE(grab(*m_view).pixelColor(topEdge), SystemColor::white());
     // A model without a colour draws the border white.
     m_model->setScreenshotImgBorderColor(std::nullopt);
-    QVERIFY(isWhite(grab(*m_view).pixelColor(topEdge)));
+    QCOMPARE(grab(*m_view).pixelColor(topEdge), SystemColor::white());
 }
 
-void ImageViewTest::failedCaptureChangesOnlyTheMessage()
+void ImageViewTest::borderIsDrawnWholeInTheModelsColour_data()
 {
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<QColor>("border");
+
+    // The row sizes the view to the frame: the line runs along its edges.
+    QTest::newRow("white, the view is the frame") << QPoint(0, 0) << QSize(300, 200) << SystemColor::white();
+    QTest::newRow("red, the view is the frame") << QPoint(0, 0) << QSize(300, 200) << SystemColor::red();
+    // Half a point of letterbox: the frame starts between two pixels.
+    QTest::newRow("white, frame half a point in") << QPoint(0, 0) << QSize(300, 201) << SystemColor::white();
+    // At an odd place in the window a point starts mid-pixel at 1.5.
+    QTest::newRow("red, at an odd place") << QPoint(11, 7) << QSize(301, 201) << SystemColor::red();
+}
+
+// A 1-point line covers floor(ratio) whole device pixels on each side
+// (1 at 1 and 1.5, 2 at 2): every one of them must be the model's colour
+// exactly, not a blend with what lies outside the view.
+void ImageViewTest::borderIsDrawnWholeInTheModelsColour()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QSize, viewSize);
+    QFETCH(QColor, border);
+
+    // A view of its own inside a window, where a point need not start on
+    // a pixel.
+    QWidget host;
+    // Away from the pointer, which would show the (absent) live capture.
+    host.setGeometry(QRect(QPoint(400, 300), viewSize + QSize(2 * position.x() + 20, 2 * position.y() + 20)));
+    auto *view = new ImageView(m_model, &host);
+    view->setGeometry(QRect(position + QPoint(10, 10), viewSize));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    m_model->setScreenshotImgObj(filled(QSize(149, 99), Qt::black));
+    m_model->setScreenshotImgBorderColor(border);
+
+    const QImage image = grab(host);
+    const qreal ratio = host.devicePixelRatioF();
+    const int whole = int(std::floor(ratio));
+    const QRectF frame = view->shownFrame().translated(view->pos());
+    const QColor background = image.pixelColor(1, 1);
+    struct Ray { QPointF start; QPoint step; };
+    const Ray rays[] = {
+        {QPointF(frame.center().x(), frame.top() - 3), QPoint(0, 1)},
+        {QPointF(frame.center().x(), frame.bottom() + 3), QPoint(0, -1)},
+        {QPointF(frame.left() - 3, frame.center().y()), QPoint(1, 0)},
+        {QPointF(frame.right() + 3, frame.center().y()), QPoint(-1, 0)},
+    };
+    for (const Ray &ray : rays) {
+        QPoint pixel = (ray.start * ratio).toPoint();
+        QCOMPARE(image.pixelColor(pixel), background);
+        while (image.rect().contains(pixel) && image.pixelColor(pixel) == background)
+            pixel += ray.step;
+        for (int i = 0; i < whole; ++i, pixel += ray.step)
+            QVERIFY2(image.pixelColor(pixel) == border,
+                     qPrintable(QStringLiteral("%1 at %2,%3 (ratio %4)")
+                                    .arg(image.pixelColor(pixel).name())
+                                    .arg(pixel.x())
+                                    .arg(pixel.y())
+                                    .arg(ratio)));
+    }
+}
+
+void ImageViewTest::failingCapturesShowTheFailureOverTheImage_data()
+{
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<bool>("frameStays");
+
+    // White would say "unchanged", which a failing capture cannot know.
+    QTest::newRow("no change seen") << SystemColor::white() << false;
+    // A change seen before the captures failed is still true.
+    QTest::newRow("change seen") << SystemColor::red() << true;
+}
+
+void ImageViewTest::failingCapturesShowTheFailureOverTheImage()
+{
+    QFETCH(QColor, border);
+    QFETCH(bool, frameStays);
+    const QPoint topEdge(150, 0);
+    const QRect inside(10, 10, 280, 180);
     m_model->setScreenshotImgObj(filled(QSize(149, 99), screenshotColor));
-    m_model->setScreenshotMsgText(QStringLiteral("Failed to take screenshot of selected area."));
+    m_model->setScreenshotImgBorderColor(border);
+    QVERIFY(boundsOf(grab(*m_view), isBright, inside).isNull());
 
-    const QImage notHovered = grab(*m_view);
-    QVERIFY(isNear(notHovered.pixelColor(centre()), screenshotColor));
-    QVERIFY(boundsOf(notHovered, isBright, QRect(10, 10, 280, 180)).isNull());
+    m_model->setScreenshotMsgText(ScreenshotMessage::captureFailed());
+    QVERIFY(m_view->isCaptureFailing());
+    const QImage failing = grab(*m_view);
+    const QRect text = boundsOf(failing, isBright, inside);
+    QVERIFY(!text.isNull());
+    QVERIFY2(text.width() > 150, qPrintable(QString::number(text.width())));
+    QCOMPARE(failing.pixelColor(topEdge) == border, frameStays);
+    QVERIFY(failing.pixelColor(topEdge) != SystemColor::white());
 
-    // Hovered with no live capture: the failure text shows in its place.
+    // Hovered with no live capture: the failure text in the image's place.
     hoverAt(centre());
     QVERIFY(m_view->isHovered());
     QVERIFY(m_view->shownImage().isNull());
-    const QRect text = boundsOf(grab(*m_view), isBright);
-    QVERIFY(!text.isNull());
-    QVERIFY(text.width() > 200);
+    QVERIFY(boundsOf(grab(*m_view), isBright).width() > 200);
+    hoverAt(QPoint(-50, -50));
+
+    // A capture that works again puts the placeholder back: the normal look.
+    m_model->setScreenshotMsgText(ScreenshotMessage::placeholder());
+    QVERIFY(!m_view->isCaptureFailing());
+    const QImage working = grab(*m_view);
+    QVERIFY(boundsOf(working, isBright, inside).isNull());
+    QVERIFY(isNear(working.pixelColor(centre()), screenshotColor));
+    QCOMPARE(working.pixelColor(topEdge), border);
+}
+
+void ImageViewTest::descriptionTellsWhatTheWatchFound_data()
+{
+    QTest::addColumn<bool>("hasImage");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("before any capture") << false << SystemColor::white() << false << "Not watching";
+    QTest::newRow("nothing changed") << true << SystemColor::white() << false << "Watching";
+    QTest::newRow("changed") << true << SystemColor::red() << false << "Changed";
+    QTest::newRow("failing") << true << SystemColor::white() << true << "Capture failed";
+    QTest::newRow("failing after a change") << true << SystemColor::red() << true << "Capture failed";
+    QTest::newRow("failing from the start") << false << SystemColor::white() << true << "Capture failed";
+}
+
+void ImageViewTest::descriptionTellsWhatTheWatchFound()
+{
+    QFETCH(bool, hasImage);
+    QFETCH(QColor, border);
+    QFETCH(bool, failing);
+    QFETCH(QString, description);
+
+    QCOMPARE(m_view->accessibleName(), QStringLiteral("Preview of the watched area"));
+    if (hasImage)
+        m_model->setScreenshotImgObj(filled(QSize(149, 99), screenshotColor));
+    m_model->setScreenshotImgBorderColor(border);
+    if (failing)
+        m_model->setScreenshotMsgText(ScreenshotMessage::captureFailed());
+    QTRY_COMPARE(m_view->accessibleDescription(), description);
 }
 
 void ImageViewTest::smallCaptureIsScaledUpToFit()
@@ -246,6 +375,20 @@ void ImageViewTest::redrawsWhenTheModelChanges()
     QTRY_VERIFY(isNear(onScreen(), screenshotColor));
     m_model->setScreenshotImgObj(filled(QSize(149, 99), liveColor));
     QTRY_VERIFY(isNear(onScreen(), liveColor));
+}
+
+void ImageViewTest::nameAndDescriptionAreTranslated()
+{
+    QTranslator german;
+    QVERIFY(german.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("tarnwick"), QStringLiteral("_"),
+                        QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&german);
+    ImageView view(m_model);
+    m_model->setScreenshotImgObj(filled(QSize(149, 99), screenshotColor));
+    m_model->setScreenshotImgBorderColor(SystemColor::red());
+    QTRY_COMPARE(view.accessibleDescription(), QStringLiteral("Geändert"));
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(view.accessibleName(), QStringLiteral("Vorschau des überwachten Bereichs"));
 }
 
 QTEST_MAIN(ImageViewTest)

@@ -6,9 +6,11 @@
 #include "ui/Metrics.h"
 #include "ui/OverlayView.h"
 #include "ui/OverlayWindow.h"
+#include "ui/PreviewRowLayout.h"
 #include "ui/WelcomeView.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QTest>
 
 #include <memory>
@@ -50,6 +52,9 @@ private slots:
     void bellStandsBesideTheImage();
     void hoveredMessageTakesTheWholeRowAgain();
     void bottomRowKeepsItsMarginsAtTheNarrowest();
+    void stackSpacesEveryTwoChildren_data();
+    void stackSpacesEveryTwoChildren();
+    void mainActionTakesTheFirstFocus();
 
 private:
     // Where the circle of the bell and the frame of the image are, in the
@@ -169,7 +174,10 @@ void WelcomeViewTest::bellStandsBesideTheImage()
              qPrintable(QString::number(aspect)));
 
     const qreal gap = imageFrame().left() - bellCircle().right();
-    QVERIFY2(gap >= 0 && gap <= Metrics::defaultSpacing + 1, qPrintable(QString::number(gap)));
+    // The bell's padding and the row's spacing, give or take the half point
+    // the fitted frame moves when the preview is sized to whole points.
+    QVERIFY2(gap >= 0 && gap <= PreviewRowLayout::bellTrailingPadding + Metrics::defaultSpacing + 0.5,
+             qPrintable(QString::number(gap)));
     const qreal pairCentre = (bellCircle().left() + imageFrame().right()) / 2;
     QVERIFY2(qAbs(pairCentre - m_view->width() / 2.0) <= 1, qPrintable(QString::number(pairCentre)));
 
@@ -208,6 +216,67 @@ void WelcomeViewTest::bottomRowKeepsItsMarginsAtTheNarrowest()
     QVERIFY2(toggle.right() <= m_view->width() - Metrics::defaultPadding, qPrintable(QString::number(toggle.right())));
     QVERIFY(button.right() < toggle.left());
     QVERIFY(m_view->rect().contains(button) && m_view->rect().contains(toggle));
+}
+
+void WelcomeViewTest::stackSpacesEveryTwoChildren_data()
+{
+    QTest::addColumn<QSize>("viewSize");
+    QTest::newRow("narrowest and lowest") << QSize(1, 1);
+    QTest::newRow("roomy") << QSize(700, 600);
+}
+
+// The column: spacer, preview row, spacer, divider, 10-point spacer, bottom
+// row, spacer of at most 1 point, with the default spacing of 8 between
+// every two of them, spacers included.
+void WelcomeViewTest::stackSpacesEveryTwoChildren()
+{
+    QFETCH(QSize, viewSize);
+    m_view->resize(viewSize);
+    QTRY_VERIFY(m_view->width() >= m_view->minimumWidth() && m_view->layout()->geometry() == m_view->rect());
+    QLayout *column = m_view->layout();
+    QCOMPARE(column->count() > 0, true);
+    QRect previewRow;
+    QRect bottomRow;
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem *item = column->itemAt(i);
+        if (item->layout() && item->layout()->indexOf(m_view->imageView()) >= 0)
+            previewRow = item->geometry();
+        if (item->layout() && item->layout()->indexOf(m_view->selectButton()) >= 0)
+            bottomRow = item->geometry();
+    }
+    QVERIFY(!previewRow.isNull() && !bottomRow.isNull());
+    const QRect divider = m_view->divider()->geometry();
+    const int spacing = Metrics::defaultSpacing;
+    const int spacer = Metrics::spacerMinimumLength;
+    const int top = previewRow.top();
+    const int aboveDivider = divider.top() - previewRow.bottom() - 1;
+    // The two flexible spacers share what is left over alike.
+    QVERIFY2(top >= spacer + spacing, qPrintable(QString::number(top)));
+    QVERIFY2(qAbs((aboveDivider - 2 * spacing) - (top - spacing)) <= 1, qPrintable(QString::number(aboveDivider)));
+    if (viewSize == QSize(1, 1)) {
+        QCOMPARE(top, spacer + spacing);
+        QCOMPARE(aboveDivider, spacing + spacer + spacing);
+    }
+    QCOMPARE(bottomRow.top() - divider.bottom() - 1, spacing + 10 + spacing);
+    const int below = m_view->height() - bottomRow.bottom() - 1;
+    QVERIFY2(below >= spacing && below <= spacing + 1, qPrintable(QString::number(below)));
+
+    // In the bottom row: the button, 8, the 20-point spacer, 8, then the
+    // switch inside its padding.
+    const QRect button = m_view->selectButton()->geometry();
+    const QRect toggle = m_view->sliderToggle()->geometry();
+    QCOMPARE(toggle.left() - Metrics::defaultPadding - button.right() - 1, spacing + 20 + spacing);
+}
+
+void WelcomeViewTest::mainActionTakesTheFirstFocus()
+{
+    m_view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    QCOMPARE(QApplication::focusWidget(), m_view->selectButton());
+    // A stray Space presses the main action, not the bell.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(m_view->mainFocusImageModel()->isPressedBellButton());
+    QTRY_COMPARE(overlays().size(), 1);
 }
 
 QTEST_MAIN(WelcomeViewTest)

@@ -80,6 +80,29 @@
     </message>
 </context>
 <context>
+    <name>ImageView</name>
+    <message>
+        <source>Preview of the watched area</source>
+        <translation>Vorschau des überwachten Bereichs</translation>
+    </message>
+    <message>
+        <source>Capture failed</source>
+        <translation>Aufnahme fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Not watching</source>
+        <translation>Keine Überwachung</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Watching</source>
+        <translation>Überwachung läuft</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tarnwick</source>

@@ -14,6 +14,8 @@ class HelpWindowController : public QObject
 public:
     // Makes a new help window: 780 x 760 at the top-left corner of the
     // desktop, titled "Tarnwick Help", with a new HelpView as its content.
+    // On a smaller screen the window, frame included, keeps within the
+    // screen's available area.
     HelpWindowController();
     // Takes charge of `window`; the controller becomes its child.
     explicit HelpWindowController(QWidget *window);
@@ -21,6 +23,13 @@ public:
     QWidget *window() const { return m_window; }
     void showWindow();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Fits the window into its screen; true once the window manager's frame
+    // was known and taken into account.
+    bool keepWithinScreen();
+
     QWidget *m_window;
 };

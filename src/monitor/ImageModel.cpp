@@ -1,10 +1,11 @@
 #include "monitor/ImageModel.h"
 
+#include "monitor/ScreenshotMessage.h"
 #include "platform/SystemColor.h"
 #include "platform/Timer.h"
 
 ImageModel::ImageModel()
-    : m_screenshotMsgText(QStringLiteral("Screenshot will appear here"))
+    : m_screenshotMsgText(ScreenshotMessage::placeholder())
     , m_screenshotTimerInterval(1.5)
     , m_isPressedBellButton(true)
     , m_screenshotImgBorderColor(SystemColor::white())

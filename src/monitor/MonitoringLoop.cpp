@@ -3,6 +3,7 @@
 #include "monitor/AlarmSound.h"
 #include "monitor/ImageDiff.h"
 #include "monitor/ImageModel.h"
+#include "monitor/ScreenshotMessage.h"
 #include "platform/Screen.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SystemColor.h"
@@ -23,12 +24,18 @@ std::optional<QImage> capture(ImageModel &imageModel, ScreenGrabber &grabber)
     const std::optional<TopLeftRect> &rect = imageModel.screenshotSelectedRect();
     if (!rect)
         return std::nullopt;
+    QImage image;
     try {
-        return Screen::screenshot(*rect, grabber);
+        image = Screen::screenshot(*rect, grabber);
     } catch (...) {
-        imageModel.setScreenshotMsgText(QStringLiteral("Failed to take screenshot of selected area."));
+        imageModel.setScreenshotMsgText(ScreenshotMessage::captureFailed());
         return std::nullopt;
     }
+    // The failure text tells the preview that captures fail; once one works
+    // again it must stop saying so.
+    if (imageModel.screenshotMsgText() != ScreenshotMessage::placeholder())
+        imageModel.setScreenshotMsgText(ScreenshotMessage::placeholder());
+    return image;
 }
 
 void seedReference(ImageModel &imageModel)

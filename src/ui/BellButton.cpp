@@ -22,7 +22,12 @@ BellButton::BellButton(std::shared_ptr<ImageModel> imageModel, QWidget *parent)
     // Like the other controls of the window: focus from the keyboard only,
     // so a click leaves no focus ring behind.
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QAbstractButton::clicked, this, &BellButton::press);
+    // A toggle to a screen reader: checked while alerts are on. Every change
+    // of the checked state is a press, so a reader's toggle action, which
+    // does not click, acts on the model as a click does.
+    setCheckable(true);
+    setChecked(true);
+    connect(this, &QAbstractButton::toggled, this, &BellButton::press);
     describeState();
 }
 

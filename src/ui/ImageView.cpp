@@ -1,6 +1,7 @@
 #include "ui/ImageView.h"
 
 #include "monitor/ImageModel.h"
+#include "monitor/ScreenshotMessage.h"
 #include "platform/SystemColor.h"
 #include "ui/ImageViewGeometry.h"
 
@@ -20,9 +21,12 @@ ImageView::ImageView(std::shared_ptr<ImageModel> currentImage, QWidget *parent)
     // The model announces a change before it stores the value; the repaint
     // update() schedules runs later and so reads the stored value.
     connect(m_currentImage.get(), &ImageModel::objectWillChange, this, qOverload<>(&QWidget::update));
-    // Queued for the same reason: the size is known once the value is stored.
-    connect(m_currentImage.get(), &ImageModel::objectWillChange, this, &ImageView::followShownImageSize,
+    // Queued for the same reason: size and state are known once the value
+    // is stored.
+    connect(m_currentImage.get(), &ImageModel::objectWillChange, this, &ImageView::followModel,
             Qt::QueuedConnection);
+    setAccessibleName(tr("Preview of the watched area"));
+    describeState();
 }
 
 const QImage &ImageView::shownImage() const
@@ -39,6 +43,34 @@ QSizeF ImageView::shownImageSize() const
 {
     const QImage &image = shownImage();
     return image.isNull() ? QSizeF() : ImageViewGeometry::sizeInPoints(image);
+}
+
+bool ImageView::isCaptureFailing() const
+{
+    return m_currentImage->screenshotMsgText() != ScreenshotMessage::placeholder();
+}
+
+void ImageView::followModel()
+{
+    followShownImageSize();
+    describeState();
+}
+
+// Colour and sound tell sighted and hearing users what the watch found; the
+// description tells a screen reader, which reads it out when it changes.
+// Qt announces only a description that differs from the one before.
+void ImageView::describeState()
+{
+    QString state;
+    if (isCaptureFailing())
+        state = tr("Capture failed");
+    else if (m_currentImage->screenshotImgObj().isNull())
+        state = tr("Not watching");
+    else if (m_currentImage->screenshotImgBorderColor() == SystemColor::red())
+        state = tr("Changed");
+    else
+        state = tr("Watching");
+    setAccessibleDescription(state);
 }
 
 // Only a new size asks the row for room again: the captures of a run all
@@ -69,14 +101,16 @@ void ImageView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QImage &image = shownImage();
     if (image.isNull())
-        paintMessage(painter);
+        paintMessage(painter, QRectF(rect()));
     else
         paintImage(painter, image);
 }
 
 void ImageView::paintImage(QPainter &painter, const QImage &image)
 {
-    const QRectF frame = ImageViewGeometry::imageFrame(ImageViewGeometry::sizeInPoints(image), QRectF(rect()));
+    const QRectF frame = ImageViewGeometry::alignedToPixels(
+        ImageViewGeometry::imageFrame(ImageViewGeometry::sizeInPoints(image), QRectF(rect())),
+        painter.deviceTransform());
     const QRectF imageRect = ImageViewGeometry::imageRect(frame);
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(qRound(imageRect.width() * ratio), qRound(imageRect.height() * ratio));
@@ -92,21 +126,36 @@ void ImageView::paintImage(QPainter &painter, const QImage &image)
         inside.addRect(imageRect);
         painter.fillPath(rounded.intersected(inside), texture);
     }
-
-    const QColor border = m_currentImage->screenshotImgBorderColor().value_or(SystemColor::white());
-    painter.setPen(QPen(border, ImageViewGeometry::borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(rounded);
+    if (isCaptureFailing()) {
+        // The image is old news: dim it so the failure reads over any capture.
+        painter.fillPath(rounded, QColor(0, 0, 0, 170));
+        paintMessage(painter, frame.adjusted(8, 8, -8, -8));
+    }
+    paintBorder(painter, frame);
 }
 
-void ImageView::paintMessage(QPainter &painter)
+// A white border says "nothing changed", which a failing capture cannot
+// know, so it goes while captures fail; a red one says a change was seen
+// before, which stays true.
+void ImageView::paintBorder(QPainter &painter, const QRectF &frame)
+{
+    const QColor border = m_currentImage->screenshotImgBorderColor().value_or(SystemColor::white());
+    if (isCaptureFailing() && border != SystemColor::red())
+        return;
+    painter.setPen(QPen(border, ImageViewGeometry::borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal radius = ImageViewGeometry::cornerRadius - ImageViewGeometry::borderWidth / 2;
+    painter.drawRoundedRect(ImageViewGeometry::borderLine(frame), radius, radius);
+}
+
+void ImageView::paintMessage(QPainter &painter, const QRectF &area)
 {
     QFont messageFont = font();
     messageFont.setPixelSize(14);
     messageFont.setWeight(QFont::Normal);
     painter.setFont(messageFont);
     painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_currentImage->screenshotMsgText());
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_currentImage->screenshotMsgText());
 }
 
 const QPixmap &ImageView::scaledPixmap(const QImage &image, const QSize &pixels)

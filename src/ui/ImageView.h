@@ -11,7 +11,8 @@ class ImageModel;
 // The preview of the watched area: the latest capture inside a thin rounded
 // border whose colour tells whether a change was seen, the newest capture of
 // the repeating timer while the pointer is over it, and the model's message
-// wherever the image it would show is absent. It only reads the model.
+// wherever the image it would show is absent. While captures fail it says
+// so over the image. It only reads the model.
 class ImageView : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
     // The size in points of the image shown now; empty while the message is
     // shown. The row around the view sizes the view by it.
     QSizeF shownImageSize() const;
+    // The last capture failed: the model holds the failure text. The image
+    // shown is then the last one that worked, no news of the watched area.
+    bool isCaptureFailing() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,8 +48,11 @@ private:
     void followPointer(const QPointF &position);
     void setHovered(bool hovered);
     void followShownImageSize();
+    void followModel();
+    void describeState();
     void paintImage(QPainter &painter, const QImage &image);
-    void paintMessage(QPainter &painter);
+    void paintBorder(QPainter &painter, const QRectF &frame);
+    void paintMessage(QPainter &painter, const QRectF &area);
     const QPixmap &scaledPixmap(const QImage &image, const QSize &pixels);
 
     std::shared_ptr<ImageModel> m_currentImage;

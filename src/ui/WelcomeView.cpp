@@ -18,10 +18,11 @@ namespace {
 // A spacer that takes what room is left, down to its minimum length.
 QSpacerItem *flexibleSpacer()
 {
-    return new QSpacerItem(0, Metrics::spacerMinimumLength, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // MinimumExpanding: an Expanding spacer would shrink below its minimum.
+    return new QSpacerItem(0, Metrics::spacerMinimumLength, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
 }
 
-QFrame *divider()
+QFrame *makeDivider()
 {
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -41,6 +42,7 @@ WelcomeView::WelcomeView(SliderToggle::ChangeHandler sleepHandler, QWidget *pare
     , m_bellButton(new BellButton(m_mainFocusImageModel))
     , m_imageView(new ImageView(m_mainFocusImageModel))
     , m_selectButton(new BlueButton(tr("Select watch bounds")))
+    , m_divider(makeDivider())
     , m_sliderToggle(new SliderToggle(Binding<bool>::to(m_isOn), QStringLiteral("Computer will stay awake"),
                                       QStringLiteral("Computer is allowed to sleep"), std::move(sleepHandler)))
 {
@@ -69,20 +71,42 @@ void WelcomeView::buildLayout()
         new QSpacerItem(2 * Metrics::defaultPadding, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
     controlsRow->setStretch(0, 1);
     controlsRow->addWidget(m_selectButton, 0, Qt::AlignVCenter);
-    controlsRow->addSpacing(20);
+    // The row's spacing on both sides of the 20-point spacer, as between
+    // any two children of the row.
+    controlsRow->addSpacing(20 + Metrics::defaultSpacing);
     controlsRow->addLayout(toggleBox);
     controlsRow->addStretch(1);
 
+    // The stack's spacing stands between every two of its children, spacers
+    // included. QBoxLayout leaves it out beside a spacer item, so the column
+    // has none of its own and puts it in itself.
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Metrics::defaultSpacing);
+    column->setSpacing(0);
     column->addSpacerItem(flexibleSpacer());
+    column->addSpacing(Metrics::defaultSpacing);
     column->addLayout(previewRow);
+    column->addSpacing(Metrics::defaultSpacing);
     column->addSpacerItem(flexibleSpacer());
-    column->addWidget(divider());
+    column->addSpacing(Metrics::defaultSpacing);
+    column->addWidget(m_divider);
+    column->addSpacing(Metrics::defaultSpacing);
     column->addSpacing(10);
+    column->addSpacing(Metrics::defaultSpacing);
     column->addLayout(controlsRow);
+    column->addSpacing(Metrics::defaultSpacing);
     column->addSpacerItem(new QSpacerItem(0, 1, QSizePolicy::Minimum, QSizePolicy::Maximum));
+}
+
+// The window's main action takes the first focus, not the bell that comes
+// first in the focus chain: a stray Space must not turn the alerts off.
+// Set at the first show, as the view is only then in its window: moving a
+// widget into another window takes its focus away.
+void WelcomeView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!window()->focusWidget())
+        m_selectButton->setFocus(Qt::OtherFocusReason);
 }
 
 void WelcomeView::selectDisplaySectorAndMakeScreenshot()

@@ -38,6 +38,10 @@ public:
     ImageView *imageView() const { return m_imageView; }
     BlueButton *selectButton() const { return m_selectButton; }
     SliderToggle *sliderToggle() const { return m_sliderToggle; }
+    QWidget *divider() const { return m_divider; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLayout();
@@ -47,5 +51,6 @@ private:
     BellButton *m_bellButton;
     ImageView *m_imageView;
     BlueButton *m_selectButton;
+    QWidget *m_divider;
     SliderToggle *m_sliderToggle;
 };
