@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -119,7 +120,9 @@ void ScreenCastPortal::request(const QString &method, const QVariantList &leadin
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *done) {
         done->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *done;
-        if (reply.isError())
+        if (reply.isError() && reply.error().type() == QDBusError::ServiceUnknown)
+            fail(QStringLiteral("the desktop offers no screen-cast portal (org.freedesktop.portal.ScreenCast)"));
+        else if (reply.isError())
             fail(QStringLiteral("the desktop's screen-cast portal did not answer %1 (%2)")
                      .arg(method, reply.error().message()));
     });
@@ -148,7 +151,8 @@ void ScreenCastPortal::onResponse(uint response, const QVariantMap &results)
 {
     if (response != responseSuccess) {
         fail(response == responseCancelled ? QStringLiteral("the request to share the screen was refused")
-                                           : QStringLiteral("the desktop ended the request to share the screen"));
+                                           : QStringLiteral("the desktop ended the request to share the screen"),
+             response == responseCancelled);
         return;
     }
     switch (m_step) {
@@ -224,13 +228,13 @@ void ScreenCastPortal::onSessionClosed(const QVariantMap &)
     }
 }
 
-void ScreenCastPortal::fail(const QString &why)
+void ScreenCastPortal::fail(const QString &why, bool refused)
 {
     if (m_step == Step::ended)
         return;
     m_step = Step::ended;
     closeSession();
-    emit failed(why);
+    emit failed(why, refused);
 }
 
 void ScreenCastPortal::closeSession()

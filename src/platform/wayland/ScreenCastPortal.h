@@ -46,7 +46,8 @@ signals:
     // start() was given (tokens are good for one use); empty when the
     // desktop keeps no permission.
     void started(const QList<CastSource> &sources, int pipeWireFd, const QString &restoreToken);
-    void failed(const QString &why);
+    // refused: the user said no (rather than the desktop failing).
+    void failed(const QString &why, bool refused);
     void closed(const QString &why);
 
 private slots:
@@ -60,7 +61,7 @@ private:
     void request(const QString &method, const QVariantList &leading, QVariantMap options);
     void openPipeWireRemote(const QList<CastSource> &sources, const QString &restoreToken);
     quint32 cursorModeToAsk();
-    void fail(const QString &why);
+    void fail(const QString &why, bool refused = false);
     void closeSession();
 
     Step m_step = Step::idle;

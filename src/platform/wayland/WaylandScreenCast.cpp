@@ -116,7 +116,7 @@ void WaylandScreenCast::startSession(const QString &restoreToken)
                 sessionStarted(raw, sources, fd, token);
             });
     connect(session->portal.get(), &ScreenCastPortal::failed, this,
-            [this, raw](const QString &why) { sessionFailed(raw, why); });
+            [this, raw](const QString &why, bool refused) { sessionFailed(raw, why, refused); });
     connect(session->portal.get(), &ScreenCastPortal::closed, this,
             [this, raw](const QString &why) { sessionEnded(raw, why); });
     m_sessions.push_back(std::move(session));
@@ -139,15 +139,20 @@ void WaylandScreenCast::sessionStarted(Session *session, const QList<CastSource>
     m_lastReport.clear();
 }
 
-void WaylandScreenCast::sessionFailed(Session *session, const QString &why)
+void WaylandScreenCast::sessionFailed(Session *session, const QString &why, bool refused)
 {
-    // A token the desktop no longer honours would only fail again.
-    if (!session->token.isEmpty()) {
-        m_tokens.removeAll(session->token);
-        saveTokens();
-    }
     report(why);
+    const QString token = session->token;
     remove(session);
+    if (token.isEmpty())
+        return;
+    // A token the desktop no longer honours would only fail again. Unless
+    // the user said no, ask anew at once: the permission is what failed,
+    // not the wish to watch.
+    m_tokens.removeAll(token);
+    saveTokens();
+    if (!refused)
+        startSession(QString());
 }
 
 void WaylandScreenCast::sessionEnded(Session *session, const QString &why)

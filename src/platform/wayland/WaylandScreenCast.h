@@ -56,7 +56,7 @@ private:
 
     void startSession(const QString &restoreToken);
     void sessionStarted(Session *session, const QList<CastSource> &sources, int fd, const QString &token);
-    void sessionFailed(Session *session, const QString &why);
+    void sessionFailed(Session *session, const QString &why, bool refused);
     void sessionEnded(Session *session, const QString &why);
     void remove(Session *session);
     void saveTokens();
