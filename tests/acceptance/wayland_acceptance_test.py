@@ -17,7 +17,8 @@ the same on a second output right of the first, which the app asks the
 desktop for when a selection lies there; No Sleep Mode on keeps swayidle from
 firing for three of its periods, off lets it fire; and a fresh start whose
 cast the user refuses shows the failure text, and the next selection asks
-again.
+again; and when the desktop's side of the cast goes away, captures fail with
+one line on standard error.
 
 It needs PULSE_SERVER (with the null sink "alarm_sink"), as scripts/test
 provides it.
@@ -179,15 +180,15 @@ class Pointer:
             self.move(start[0] + (end[0] - start[0]) * step // steps,
                       start[1] + (end[1] - start[1]) * step // steps)
         time.sleep(0.1)
-        self.send("release")
-        self.park()
+        # Off every watched area in the same pointer frame as the release:
+        # this headless compositor has no cursor plane and draws the pointer
+        # into every frame it casts, whatever cursor mode the app asks for (a
+        # compositor with a hardware cursor leaves it out), so a pointer left
+        # where the button went up would be in the reference capture.
+        width, height = desktop_size()
+        self.send(f"release-to {width - 1} {height - 1} {width} {height}")
 
     def park(self):
-        """Off every watched area, at once: this headless compositor has no
-        cursor plane and draws the pointer into every frame it casts,
-        whatever cursor mode the app asks for (a compositor with a hardware
-        cursor leaves it out), so a pointer left where the button was
-        released would be in the reference capture 0.1 s later."""
         width, height = desktop_size()
         self.move(width - 1, height - 1)
 
@@ -325,6 +326,22 @@ def no_sleep_mode_keeps_the_desktop_awake(app, processes, env):
     log("No Sleep Mode off: swayidle fired")
 
 
+def ending_the_cast_fails_the_capture(app):
+    """The desktop's side of the cast goes away (its portal backend dies, as
+    when the desktop revokes the sharing): captures fail with one line on
+    standard error, and the preview no longer shows a capture."""
+    before = len(app.stderr().splitlines())
+    backend = [pid for pid in map(int, open(os.path.join(session, "pids")).read().split())
+               if "xdg-desktop-portal-wlr" in open(f"/proc/{pid}/cmdline").read()]
+    harness.end_all(backend)
+    wait_until("a line on standard error", lambda: len(app.stderr().splitlines()) > before, 5)
+    wait_until("the preview without a capture", lambda: app.picture().box_of(GREEN) is None, 2 * PERIOD + 1)
+    lines = [line for line in app.stderr().splitlines()[before:] if line.startswith("Tarnwick: ")]
+    log(f"the cast ended: {lines}")
+    if len(lines) != 1:
+        raise Failure(f"expected one line on standard error, not {lines}")
+
+
 def refused_cast_shows_the_failure(args, processes, env, pointer, area):
     """A fresh start (no permission kept) whose cast the user refuses."""
     config = tempfile.mkdtemp(prefix="config-", dir=harness.workdir)
@@ -346,6 +363,7 @@ def refused_cast_shows_the_failure(args, processes, env, pointer, area):
     select_area(app, pointer, area)
     took = wait_for_border(app, GREEN, "white", 10)
     log(f"the next selection asks again and shows the watched colour after {took:.2f} s")
+    ending_the_cast_fails_the_capture(app)
     harness.stop(app.process)
 
 

@@ -6,6 +6,10 @@
 //   move X Y WIDTH HEIGHT   pointer to (X, Y) of a desktop WIDTH x HEIGHT
 //                           points large (all outputs together)
 //   press | release         the left button
+//   release-to X Y WIDTH HEIGHT
+//                           the left button up, then the pointer to (X, Y),
+//                           in one pointer frame: the compositor has moved
+//                           the pointer before it draws again
 //
 // It quits when standard input closes.
 //
@@ -74,6 +78,11 @@ int main()
         if (command == "move") {
             uint32_t x = 0, y = 0, width = 0, height = 0;
             words >> x >> y >> width >> height;
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), x, y, width, height);
+        } else if (command == "release-to") {
+            uint32_t x = 0, y = 0, width = 0, height = 0;
+            words >> x >> y >> width >> height;
+            zwlr_virtual_pointer_v1_button(pointer, now(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
             zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), x, y, width, height);
         } else if (command == "press" || command == "release") {
             zwlr_virtual_pointer_v1_button(pointer, now(), BTN_LEFT,

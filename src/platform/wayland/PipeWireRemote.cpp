@@ -54,8 +54,8 @@ public:
         : m_remote(remote)
     {
         m_events.version = PW_VERSION_STREAM_EVENTS;
-        m_events.state_changed = [](void *data, pw_stream_state, pw_stream_state state, const char *error) {
-            static_cast<Stream *>(data)->stateChanged(state, error);
+        m_events.state_changed = [](void *data, pw_stream_state old, pw_stream_state state, const char *error) {
+            static_cast<Stream *>(data)->stateChanged(old, state, error);
         };
         m_events.param_changed = [](void *data, uint32_t id, const spa_pod *param) {
             static_cast<Stream *>(data)->paramChanged(id, param);
@@ -134,9 +134,15 @@ public:
     }
 
 private:
-    void stateChanged(pw_stream_state state, const char *error)
+    void stateChanged(pw_stream_state old, pw_stream_state state, const char *error)
     {
-        if (state == PW_STREAM_STATE_ERROR)
+        // A stream that streamed and is paused has lost its source: PipeWire
+        // unlinks a consumer when the desktop's side of the cast goes away
+        // (its process ended, the cast was revoked). The frame kept from
+        // before would otherwise pass for the screen for ever.
+        if (old == PW_STREAM_STATE_STREAMING && state == PW_STREAM_STATE_PAUSED)
+            failed(QStringLiteral("the desktop stopped the screen cast"));
+        else if (state == PW_STREAM_STATE_ERROR)
             failed(QStringLiteral("the screen cast's stream failed (%1)").arg(QString::fromUtf8(error ? error : "")));
         else if (state == PW_STREAM_STATE_UNCONNECTED)
             failed(QStringLiteral("the screen cast's stream ended"));

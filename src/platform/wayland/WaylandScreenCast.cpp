@@ -216,9 +216,11 @@ QImage WaylandScreenCast::grab(const QScreen *screen, const QRect &rect)
     }
     if (!anyAsking()) {
         m_captureFailed = true;
-        report(isCasting() ? QStringLiteral("the desktop does not share monitor %1; the next selection asks for it")
-                                 .arg(screen->name())
-                           : QStringLiteral("the desktop shares no monitor; the next selection asks again"));
+        // After a failure was told (refused, ended), that line says why.
+        if (m_lastReport.isEmpty())
+            report(isCasting() ? QStringLiteral("the desktop does not share monitor %1; the next selection asks for it")
+                                     .arg(screen->name())
+                                   : QStringLiteral("the desktop shares no monitor; the next selection asks again"));
     }
     return {};
 }
