@@ -1,5 +1,6 @@
 #include "platform/WindowSystem.h"
 
+#include "platform/wayland/WaylandScreenCast.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -25,6 +26,9 @@ void WindowSystem::sync()
         break;
     case Kind::wayland:
         WaylandWindowSystem::sync();
+        // What the compositor now shows reaches the screen cast only with
+        // its next frame.
+        WaylandScreenCast::outdateFrames();
         break;
     case Kind::other:
         break;

@@ -109,11 +109,12 @@ public:
     Stream &operator=(const Stream &) = delete;
 
     bool isValid() const { return m_stream != nullptr; }
+    void outdate() { m_outdated = true; }
     QSize frameSize() const { return m_size; }
 
     QImage copy(const QRect &rect) const
     {
-        if (!m_newest || rect.isEmpty() || !QRect(QPoint(0, 0), m_size).contains(rect))
+        if (!m_newest || m_outdated || rect.isEmpty() || !QRect(QPoint(0, 0), m_size).contains(rect))
             return {};
         const spa_data &data = m_newest->buffer->datas[0];
         const quint32 stride = data.chunk->stride > 0 ? quint32(data.chunk->stride) : quint32(m_size.width()) * 4;
@@ -193,6 +194,7 @@ private:
             if (m_newest)
                 pw_stream_queue_buffer(m_stream, m_newest);
             m_newest = buffer;
+            m_outdated = false;
         }
     }
 
@@ -209,6 +211,7 @@ private:
     spa_video_format m_format = SPA_VIDEO_FORMAT_UNKNOWN;
     QSize m_size;
     pw_buffer *m_newest = nullptr;
+    bool m_outdated = false;
 };
 
 struct PipeWireRemote::CoreListener
@@ -281,6 +284,12 @@ QImage PipeWireRemote::copy(qsizetype sourceIndex, const QRect &rect) const
     if (!m_alive || sourceIndex < 0 || std::size_t(sourceIndex) >= m_streams.size())
         return {};
     return m_streams[std::size_t(sourceIndex)]->copy(rect);
+}
+
+void PipeWireRemote::outdateFrames()
+{
+    for (const auto &stream : m_streams)
+        stream->outdate();
 }
 
 void PipeWireRemote::dispatch()

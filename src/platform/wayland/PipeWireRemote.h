@@ -43,6 +43,10 @@ public:
     // frame has come yet, the stream has ended or `rect` lies outside it.
     QImage copy(qsizetype sourceIndex, const QRect &rect) const;
 
+    // The screen has just changed in a way no frame so far shows: copy()
+    // fails for each stream until its next frame comes.
+    void outdateFrames();
+
 signals:
     // The connection or a stream has ended; every copy() fails from now.
     void ended(const QString &why);

@@ -59,15 +59,35 @@ QRect inFramePixels(const QRect &rect, const QSize &deviceSize, const QSize &fra
 
 } // namespace
 
+namespace {
+
+std::weak_ptr<WaylandScreenCast> &current()
+{
+    static std::weak_ptr<WaylandScreenCast> cast;
+    return cast;
+}
+
+} // namespace
+
 std::shared_ptr<WaylandScreenCast> WaylandScreenCast::shared()
 {
-    static std::weak_ptr<WaylandScreenCast> current;
-    std::shared_ptr<WaylandScreenCast> cast = current.lock();
+    std::shared_ptr<WaylandScreenCast> cast = current().lock();
     if (!cast) {
         cast = std::make_shared<WaylandScreenCast>();
-        current = cast;
+        current() = cast;
     }
     return cast;
+}
+
+void WaylandScreenCast::outdateFrames()
+{
+    const std::shared_ptr<WaylandScreenCast> cast = current().lock();
+    if (!cast)
+        return;
+    for (const auto &session : cast->m_sessions) {
+        if (session->remote)
+            session->remote->outdateFrames();
+    }
 }
 
 WaylandScreenCast::WaylandScreenCast() = default;

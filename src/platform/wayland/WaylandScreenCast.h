@@ -38,6 +38,11 @@ public:
     // one set of sessions, one permission, however many grabbers.
     static std::shared_ptr<WaylandScreenCast> shared();
 
+    // A window of ours has just left the screen (the compositor has handled
+    // it): frames that came before still show it, so captures fail until
+    // the next frame shows the screen without it. Never waits.
+    static void outdateFrames();
+
     WaylandScreenCast();
     ~WaylandScreenCast() override;
 
