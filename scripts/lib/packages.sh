@@ -19,7 +19,7 @@ TARNWICK_TEST_PACKAGES=(
     dbus-daemon xssproxy
     at-spi2-core python3-pyatspi imagemagick
     desktop-file-utils appstream
-    sway swayidle pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus-bin
+    sway swayidle grim pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus-bin
 )
 
 # What the scripts that render windows into pictures (make-help-image,

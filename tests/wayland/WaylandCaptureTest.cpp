@@ -4,6 +4,7 @@
 #include "platform/wayland/RestoreTokenStore.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -89,6 +90,7 @@ private slots:
     void capturesTheAreaPixelExact();
     void showsTheNewestFrameAfterEachChange();
     void keepsTheRestoreToken();
+    void nextCastAsksNothing();
     void refusedRectanglesThrow_data();
     void refusedRectanglesThrow();
 
@@ -146,6 +148,29 @@ void WaylandCaptureTest::keepsTheRestoreToken()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().trimmed().isEmpty());
     QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+// With the token kept, a new cast (the next start) gets the same monitor
+// without asking: the desktop's "dialog" would refuse if it were asked.
+void WaylandCaptureTest::nextCastAsksNothing()
+{
+    const QString choice = qEnvironmentVariable("TARNWICK_WAYLAND_SESSION") + QStringLiteral("/choice");
+    QFile answer(choice);
+    QVERIFY(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    answer.close();
+    const auto restoreChoice = qScopeGuard([&choice] {
+        QFile file(choice);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write("HEADLESS-1\n");
+    });
+
+    m_grabber.reset();
+    // The portal backend tears the old cast down after it has answered.
+    QTest::qWait(1500);
+    m_grabber = ScreenGrabber::create();
+    const QRect area(100, 100, 50, 40);
+    m_window->setTopLeft(QColor(90, 90, 200));
+    QTRY_COMPARE_WITH_TIMEOUT(capture(area, *m_grabber), m_window->expectedCapture(area), 10000);
 }
 
 void WaylandCaptureTest::refusedRectanglesThrow_data()
