@@ -37,6 +37,7 @@ private slots:
     void alertsOffTakesOnlyTheReferenceUntilResumed();
     void changeShowsTheReferenceInRedUntilRestored();
     void failedFirstCaptureShowsTheFailureText();
+    void endingTheWatchCancelsTheReferenceCaptureStillDue();
 
 private:
     // Drags from `from` to `to` (global points) on a new overlay over the
@@ -145,6 +146,19 @@ void MonitoringLoopTest::failedFirstCaptureShowsTheFailureText()
     QVERIFY(m_model->goldenImgObj().isNull());
     QVERIFY(m_model->liveImgObj().isNull());
     QCOMPARE(m_model->screenshotImgBorderColor(), SystemColor::white());
+}
+
+// What a new overlay's drawing does to a watch whose reference capture is
+// still due: the capture must not come afterwards and take the new overlay.
+void MonitoringLoopTest::endingTheWatchCancelsTheReferenceCaptureStillDue()
+{
+    select(patchRect.topLeft() + QPoint(10, 10), patchRect.topLeft() + QPoint(110, 60));
+    QVERIFY(m_model->goldenImgObj().isNull());
+    QSignalSpy writes(m_model.get(), &ImageModel::objectWillChange);
+    m_model->screenshotTimer()->invalidate();
+    QTest::qWait(400);
+    QCOMPARE(writes.count(), 0);
+    QVERIFY(m_model->goldenImgObj().isNull());
 }
 
 QTEST_MAIN(MonitoringLoopTest)

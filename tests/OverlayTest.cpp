@@ -67,6 +67,9 @@ void OverlayTest::cleanup()
         timer->invalidate();
     for (QWidget *widget : QApplication::topLevelWidgets())
         delete qobject_cast<OverlayWindow *>(widget);
+    // The reference capture's one-shot timer is not in the model and holds
+    // it until it has fired.
+    QTRY_VERIFY_WITH_TIMEOUT(m_model.use_count() == 1, 3000);
     m_model.reset();
 }
 

@@ -35,6 +35,7 @@ private slots:
     void quittingReleasesAHeldAssertionOnce_data();
     void quittingReleasesAHeldAssertionOnce();
     void quittingStopsAPlayingAlarm();
+    void everySwitchReleasesItsOwnHold();
 };
 
 void QuitReleaseTest::initTestCase()
@@ -51,10 +52,11 @@ void QuitReleaseTest::quittingReleasesAHeldAssertionOnce_data()
 
     QTest::newRow("switch off") << QList<bool>{false} << false << 0;
     QTest::newRow("switch on") << QList<bool>{true} << false << 1;
-    QTest::newRow("two windows, both on") << QList<bool>{true, true} << false << 1;
+    QTest::newRow("two windows, both on") << QList<bool>{true, true} << false << 2;
     QTest::newRow("two windows, second on") << QList<bool>{false, true} << false << 1;
     // The first window is minimised, so closing the second keeps the
-    // application running; its switch was on and its assertion still held.
+    // application running; its switch was on, and its assertion goes with
+    // the window, before the application quits.
     QTest::newRow("window with switch on closed earlier") << QList<bool>{false, true} << true << 1;
 }
 
@@ -80,6 +82,7 @@ void QuitReleaseTest::quittingReleasesAHeldAssertionOnce()
         windows.last()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(group->windows().size(), 1);
+        QCOMPARE(releasesIn(service.calls()), releases);
     }
 
     StandardOutputCapture output;
@@ -96,6 +99,29 @@ void QuitReleaseTest::quittingStopsAPlayingAlarm()
     QVERIFY2(audioPlayer, "no sound server to play the alarm on");
     QVERIFY(quitsAfter([window] { menuAction(window, QStringLiteral("&File"), QStringLiteral("&Quit"))->trigger(); }));
     QVERIFY(!audioPlayer);
+}
+
+// Two windows, both switches on, then both off: the second window's
+// assertion must not hide the first's, or the display stays awake while both
+// switches say the computer may sleep.
+void QuitReleaseTest::everySwitchReleasesItsOwnHold()
+{
+    ScreenSaverProcess service(ScreenSaverProcess::standIn());
+    QVERIFY(service.isServing());
+    WindowGroup group;
+    SliderToggle *first = group.openWindow()->welcomeView()->sliderToggle();
+    SliderToggle *second = group.openWindow()->welcomeView()->sliderToggle();
+
+    StandardOutputCapture output;
+    first->setIsOn(true);
+    second->setIsOn(true);
+    QCOMPARE(assertionID, 2u);
+    first->setIsOn(false);
+    second->setIsOn(false);
+    QCOMPARE(output.text(), QByteArray());
+    QCOMPARE(service.calls(), QStringList({"Inhibit Tarnwick|Prevent system sleep = 1",
+                                           "Inhibit Tarnwick|Prevent system sleep = 2", "UnInhibit 1",
+                                           "UnInhibit 2"}));
 }
 
 QTEST_MAIN(QuitReleaseTest)

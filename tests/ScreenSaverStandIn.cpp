@@ -7,8 +7,10 @@
 // Options:
 //   --path PATH             object path (default /org/freedesktop/ScreenSaver)
 //   --first-cookie N        cookie of the first inhibition (default 1); later ones count up
-//   --inhibit ok|error|never, --uninhibit ok|error|never
-//                           answer, answer with an error, or never answer (default ok)
+//   --inhibit ok|error|never|late, --uninhibit ok|error|never
+//                           answer, answer with an error, never answer, or grant
+//                           the inhibition only after --late-ms (default ok)
+//   --late-ms N             how late a late answer comes (default 1500)
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QDBusMessage>
 #include <QList>
 #include <QSet>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -36,10 +39,11 @@ class StandInScreenSaver : public QObject, protected QDBusContext
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 
 public:
-    StandInScreenSaver(uint firstCookie, QString inhibitAnswer, QString uninhibitAnswer)
+    StandInScreenSaver(uint firstCookie, QString inhibitAnswer, QString uninhibitAnswer, int lateMs)
         : m_nextCookie(firstCookie)
         , m_inhibitAnswer(std::move(inhibitAnswer))
         , m_uninhibitAnswer(std::move(uninhibitAnswer))
+        , m_lateMs(lateMs)
     {
     }
 
@@ -47,6 +51,8 @@ public slots:
     uint Inhibit(const QString &application, const QString &reason)
     {
         const QString call = QStringLiteral("Inhibit %1|%2").arg(application, reason);
+        if (m_inhibitAnswer == QLatin1String("late"))
+            return grantLate(call);
         if (!answers(m_inhibitAnswer, call))
             return 0;
         const uint cookie = m_nextCookie++;
@@ -69,6 +75,20 @@ public slots:
     }
 
 private:
+    // A busy or swapping service: the inhibition is granted, but its answer
+    // comes after the caller may have stopped waiting.
+    uint grantLate(const QString &call)
+    {
+        setDelayedReply(true);
+        QTimer::singleShot(m_lateMs, this, [this, call, request = message()] {
+            const uint cookie = m_nextCookie++;
+            m_held.insert(cookie);
+            record(QStringLiteral("%1 = %2 (late)").arg(call).arg(cookie));
+            QDBusConnection::sessionBus().send(request.createReply(cookie));
+        });
+        return 0;
+    }
+
     bool answers(const QString &how, const QString &call)
     {
         if (how == QLatin1String("error")) {
@@ -88,6 +108,7 @@ private:
     uint m_nextCookie;
     QString m_inhibitAnswer;
     QString m_uninhibitAnswer;
+    int m_lateMs;
     QSet<uint> m_held;
     QList<QDBusMessage> m_unanswered;
 };
@@ -104,11 +125,13 @@ int main(int argc, char *argv[])
                                      QStringLiteral("ok"));
     const QCommandLineOption uninhibit(QStringLiteral("uninhibit"), QString(), QStringLiteral("how"),
                                        QStringLiteral("ok"));
-    parser.addOptions({path, firstCookie, inhibit, uninhibit});
+    const QCommandLineOption lateMs(QStringLiteral("late-ms"), QString(), QStringLiteral("ms"),
+                                    QStringLiteral("1500"));
+    parser.addOptions({path, firstCookie, inhibit, uninhibit, lateMs});
     parser.process(app);
 
     StandInScreenSaver screenSaver(parser.value(firstCookie).toUInt(), parser.value(inhibit),
-                                   parser.value(uninhibit));
+                                   parser.value(uninhibit), parser.value(lateMs).toInt());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(parser.value(path), &screenSaver, QDBusConnection::ExportAllSlots)
         || !bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver"))) {

@@ -57,6 +57,7 @@ private slots:
     void restartedServiceHoldsTheAssertionAgain_data();
     void restartedServiceHoldsTheAssertionAgain();
     void lateOwnerChangesLeaveANewerHoldAlone();
+    void lateGrantIsReleasedWhenItArrives();
 };
 
 void SleepAssertionTest::initTestCase()
@@ -219,6 +220,22 @@ void SleepAssertionTest::lateOwnerChangesLeaveANewerHoldAlone()
 
     QCOMPARE(printedBy(false), QByteArray());
     QCOMPARE(second.calls(), QStringList({inhibitCall + " = 70", "UnInhibit 70"}));
+}
+
+void SleepAssertionTest::lateGrantIsReleasedWhenItArrives()
+{
+    ScreenSaverProcess service(ScreenSaverProcess::standIn(),
+                               {QStringLiteral("--inhibit"), QStringLiteral("late"), QStringLiteral("--late-ms"),
+                                QStringLiteral("1500"), QStringLiteral("--first-cookie"), QStringLiteral("5")});
+    QVERIFY(service.isServing());
+
+    // The service is too slow: the X server holds the assertion instead.
+    QCOMPARE(printedBy(true), QByteArray());
+    // Its grant, when it comes, is nobody's and goes at once.
+    QTRY_COMPARE_WITH_TIMEOUT(service.calls(), QStringList({inhibitCall + " = 5 (late)", "UnInhibit 5"}), 4000);
+
+    QCOMPARE(printedBy(false), QByteArray());
+    QCOMPARE(service.calls().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SleepAssertionTest)

@@ -5,7 +5,7 @@ TARNWICK_BUILD_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-    libsndfile1-dev
+    libsndfile1-dev libpulse-dev
     libxcb1-dev libxcb-shm0-dev libx11-dev libxss-dev libxext-dev
     libpipewire-0.3-dev libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland
     fonts-dejavu-core
@@ -14,11 +14,12 @@ TARNWICK_BUILD_PACKAGES=(
 TARNWICK_TEST_PACKAGES=(
     libbenchmark-dev
     xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-    openbox xdotool wmctrl
+    openbox xdotool wmctrl xcompmgr picom
     pulseaudio pulseaudio-utils sox libsox-fmt-mp3
     dbus-daemon xssproxy
     at-spi2-core python3-pyatspi imagemagick
     desktop-file-utils appstream
+    libfaketime
     sway swayidle grim pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus-bin
 )
 

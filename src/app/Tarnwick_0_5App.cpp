@@ -1,6 +1,7 @@
 #include "app/Tarnwick_0_5App.h"
 
 #include "app/WindowGroup.h"
+#include "platform/QuitOnTermination.h"
 #include "ui/DarkPalette.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int Tarnwick_0_5App::main(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     setUp(app);
+    const QuitOnTermination quitOnTermination;
     WindowGroup group;
     group.openWindow();
     const int exitCode = QApplication::exec();

@@ -2,34 +2,27 @@
 
 #include "app/MainWindow.h"
 #include "app/QuitRule.h"
-#include "monitor/SleepAssertion.h"
-#include "ui/SliderToggle.h"
 #include "ui/WelcomeView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <algorithm>
-
-namespace {
-
-bool switchIsOn(const MainWindow *window)
-{
-    return window->welcomeView()->sliderToggle()->isOn();
-}
-
-} // namespace
+#include <utility>
 
 WindowGroup::WindowGroup(QObject *parent)
     : QObject(parent)
 {
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseHeldAssertion);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowGroup::releaseHeldAssertions);
 }
 
+// Each window removes itself from m_windows as it is destroyed, so the walk
+// is over a list of our own.
 WindowGroup::~WindowGroup()
 {
-    for (const QPointer<MainWindow> &window : std::as_const(m_windows))
-        delete window.data();
+    const QList<MainWindow *> windows = std::exchange(m_windows, {});
+    for (MainWindow *window : windows)
+        delete window;
 }
 
 MainWindow *WindowGroup::openWindow()
@@ -39,27 +32,22 @@ MainWindow *WindowGroup::openWindow()
     connect(window, &MainWindow::newWindowRequested, this, &WindowGroup::openWindow);
     connect(window, &MainWindow::quitRequested, this, &WindowGroup::quit);
     connect(window, &MainWindow::contentDisappeared, this, &WindowGroup::contentDisappeared);
-    connect(window, &QObject::destroyed, this, [this] { m_windows.removeAll(nullptr); });
+    // Matched by address alone: when destroyed() is emitted the window's
+    // own destructor has run, and it may no longer be used as a MainWindow.
+    connect(window, &QObject::destroyed, this, [this, window] { m_windows.removeOne(window); });
     window->show();
     return window;
 }
 
 QList<MainWindow *> WindowGroup::windows() const
 {
-    QList<MainWindow *> open;
-    for (const QPointer<MainWindow> &window : m_windows)
-        if (window)
-            open.append(window);
-    return open;
+    return m_windows;
 }
 
 // topLevelWindows() is in the order the windows were made, so the first main
 // window leads it for as long as it exists; topLevelWidgets() has no order.
 void WindowGroup::contentDisappeared()
 {
-    auto *window = qobject_cast<MainWindow *>(sender());
-    if (window && switchIsOn(window))
-        m_closedWithSwitchOn = true;
     if (shouldQuitWhenContentDisappears(QGuiApplication::topLevelWindows()))
         quit();
 }
@@ -74,20 +62,11 @@ void WindowGroup::quit()
     QCoreApplication::quit();
 }
 
-// The held assertion is let go while the session bus and the X connection
+// The held assertions are let go while the session bus and the X connection
 // still work, rather than left to the teardown of process-wide objects after
-// main(). There is one process-wide id, so one release covers every switch
-// that is on.
-void WindowGroup::releaseHeldAssertion()
+// main(). A window closed earlier released its own when it went.
+void WindowGroup::releaseHeldAssertions()
 {
-    if (anySwitchIsOn())
-        preventSleep(false);
-}
-
-bool WindowGroup::anySwitchIsOn() const
-{
-    if (m_closedWithSwitchOn)
-        return true;
-    const QList<MainWindow *> open = windows();
-    return std::any_of(open.begin(), open.end(), switchIsOn);
+    for (MainWindow *window : windows())
+        window->welcomeView()->sleepHold().release();
 }

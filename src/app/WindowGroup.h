@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 class MainWindow;
 
@@ -24,11 +23,10 @@ public:
 private:
     void contentDisappeared();
     void quit();
-    void releaseHeldAssertion();
-    bool anySwitchIsOn() const;
+    void releaseHeldAssertions();
 
-    QList<QPointer<MainWindow>> m_windows;
+    // Every main window that still exists; each leaves the list as it is
+    // destroyed.
+    QList<MainWindow *> m_windows;
     bool m_quitRequested = false;
-    // A window closed with its switch on leaves its assertion held.
-    bool m_closedWithSwitchOn = false;
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 std::unique_ptr<AudioPlayer> audioPlayer;
 
@@ -30,8 +31,23 @@ void endAlarm()
 // ways out that never pass through quit().
 void endAlarmWithApplication()
 {
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, endAlarm);
+    // Any kind of application object: tools and tests run this without widgets.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, endAlarm);
     qAddPostRoutine(endAlarm);
+}
+
+// Qt's xcb plugin calls exit() when the X server goes, which passes neither
+// through quit() nor the application object's destructor; and exit() tears
+// down Qt Multimedia's connection to the sound server before it destroys
+// audioPlayer, whose player then stops a stream on a connection that is gone.
+// Functions registered with atexit() run before the objects that were made
+// before the registration are destroyed: registered once a player has played
+// (so after that connection was made), ending the alarm comes first.
+void endAlarmBeforeSoundConnectionAtExit()
+{
+    static bool registered = false;
+    if (!registered)
+        registered = std::atexit(endAlarm) == 0;
 }
 
 } // namespace
@@ -51,7 +67,8 @@ void playSound(const QString &sound, const QString &type)
         return;
     }
     audioPlayer = std::move(player);
-    audioPlayer->play();
+    if (audioPlayer->play())
+        endAlarmBeforeSoundConnectionAtExit();
 }
 
 void playDogSound()

@@ -12,6 +12,12 @@ ImageModel::ImageModel()
 {
 }
 
+ImageModel::~ImageModel()
+{
+    if (m_screenshotTimer)
+        m_screenshotTimer->invalidate();
+}
+
 void ImageModel::setScreenshotImgObj(const QImage &image)
 {
     store(m_screenshotImgObj, image);

@@ -22,12 +22,19 @@ class Timer;
 // the announcement still sees the old value.
 //
 // An image field that holds a null QImage holds no image.
+//
+// A watch belongs to its window: the capture timers hold the model only
+// weakly, so the model goes with the last of its window's views, and its
+// destructor invalidates the capture timer it holds (which cancels a
+// reference capture still due). Nothing keeps capturing for a window that
+// has gone.
 class ImageModel : public QObject
 {
     Q_OBJECT
 
 public:
     ImageModel();
+    ~ImageModel() override;
 
     const QImage &screenshotImgObj() const { return m_screenshotImgObj; }
     void setScreenshotImgObj(const QImage &image);

@@ -18,11 +18,24 @@ void printLine(const char *line)
 
 void preventSleep(bool enable)
 {
-    PowerAssertions &assertions = PowerAssertions::process();
-    if (enable) {
-        if (!assertions.create(QStringLiteral("Tarnwick"), QStringLiteral("Prevent system sleep"), assertionID))
-            printLine("Error preventing system sleep");
-    } else if (!assertions.release(assertionID)) {
-        printLine("Error releasing system sleep assertion");
+    if (enable)
+        createSleepAssertion(assertionID);
+    else
+        releaseSleepAssertion(assertionID);
+}
+
+bool createSleepAssertion(quint32 &id)
+{
+    if (!PowerAssertions::process().create(QStringLiteral("Tarnwick"), QStringLiteral("Prevent system sleep"), id)) {
+        printLine("Error preventing system sleep");
+        return false;
     }
+    assertionID = id;
+    return true;
+}
+
+void releaseSleepAssertion(std::optional<quint32> id)
+{
+    if (!id || !PowerAssertions::process().release(*id))
+        printLine("Error releasing system sleep assertion");
 }

@@ -2,17 +2,19 @@
 
 #include "platform/LoopingPcmSource.h"
 
-#include <QAudioDevice>
 #include <QAudioFormat>
-#include <QAudioSink>
 #include <QFile>
-#include <QMediaDevices>
 
+#include <pulse/simple.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -109,16 +111,25 @@ bool decodeWholeFile(const QByteArray &bytes, DecodedClip *clip, QString *errorD
     return true;
 }
 
-// The clip's own rate and channel count when the device takes them, else what
-// the device prefers; always in the device's preferred sample format.
-QAudioFormat outputFormat(const QAudioDevice &device, int channels, int sampleRate)
+// What the stream carries: 16-bit samples at the clip's own rate and
+// channels, which the sound server converts for its device, as far as it
+// has a standard channel layout and takes the rate; beyond that the clip is
+// converted here to stereo at 48 kHz.
+QAudioFormat streamFormat(int channels, int sampleRate)
 {
-    const QAudioFormat preferred = device.preferredFormat();
-    QAudioFormat own = preferred;
-    own.setChannelCount(channels);
-    own.setSampleRate(sampleRate);
-    return device.isFormatSupported(own) ? own : preferred;
+    constexpr int mostChannelsWithLayout = 8;
+    constexpr int highestCommonRate = 192000;
+    QAudioFormat format;
+    format.setSampleFormat(QAudioFormat::Int16);
+    format.setChannelCount(channels <= mostChannelsWithLayout ? channels : 2);
+    format.setSampleRate(sampleRate <= highestCommonRate ? sampleRate : 48000);
+    return format;
 }
+
+// The server's buffer is kept short, so that stopping a stream (which waits
+// for the feeding thread's current write) and the end of a clip (which waits
+// for the buffer to play out) come soon.
+constexpr int bufferMs = 100;
 
 void writeSample(float value, QAudioFormat::SampleFormat format, char *out)
 {
@@ -202,6 +213,55 @@ QByteArray toDeviceFormat(const ClipView &clip, const QAudioFormat &format)
 
 } // namespace
 
+// One playback: a stream on a connection of its own to the sound server, and
+// the thread that feeds it from the looping source until the source runs out
+// (the stream then drains), the server fails, or the player stops it.
+struct AudioPlayer::Output
+{
+    Output(pa_simple *stream, QByteArray pcm, int numberOfLoops, int bytesPerFrame)
+        : stream(stream)
+        , source(std::move(pcm), numberOfLoops)
+        , chunkBytes(bytesPerFrame)
+    {
+    }
+
+    ~Output()
+    {
+        stopping = true;
+        if (feeder.joinable())
+            feeder.join();
+        pa_simple_free(stream);
+    }
+
+    void feed(const std::function<void()> &ended)
+    {
+        std::vector<char> chunk(static_cast<size_t>(chunkBytes));
+        int error = 0;
+        while (!stopping) {
+            qint64 n = 0;
+            {
+                const std::lock_guard lock(mutex);
+                n = source.read(chunk.data(), qint64(chunk.size()));
+            }
+            if (n <= 0) {
+                pa_simple_drain(stream, &error);
+                break;
+            }
+            if (pa_simple_write(stream, chunk.data(), size_t(n), &error) < 0)
+                break; // the server went away or dropped the stream
+        }
+        if (!stopping)
+            ended();
+    }
+
+    pa_simple *const stream;
+    std::mutex mutex;
+    LoopingPcmSource source;
+    const int chunkBytes;
+    std::atomic<bool> stopping = false;
+    std::thread feeder;
+};
+
 std::unique_ptr<AudioPlayer> AudioPlayer::fromFile(const QString &path, QString *errorDescription)
 {
     QFile file(path);
@@ -221,39 +281,45 @@ AudioPlayer::AudioPlayer(std::vector<float> samples, int channels, int sampleRat
     , m_channels(channels)
     , m_sampleRate(sampleRate)
 {
-    m_drainTimer.setSingleShot(true);
-    QObject::connect(&m_drainTimer, &QTimer::timeout, [this] { releaseOutput(); });
 }
 
 AudioPlayer::~AudioPlayer()
 {
-    // Before any member goes: a sink being destroyed still reports its state.
     releaseOutput();
 }
 
 bool AudioPlayer::play()
 {
     releaseOutput();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    const QAudioFormat format = streamFormat(m_channels, m_sampleRate);
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate()), uint8_t(format.channelCount())};
+    const auto bufferBytes = uint32_t(format.bytesForDuration(bufferMs * 1000));
+    const pa_buffer_attr buffer{uint32_t(-1), bufferBytes, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
+    int error = 0;
+    pa_simple *stream = pa_simple_new(nullptr, "Tarnwick", PA_STREAM_PLAYBACK, nullptr, "Alarm", &spec, nullptr,
+                                      &buffer, &error);
+    if (!stream)
         return false;
 
-    const QAudioFormat format = outputFormat(device, m_channels, m_sampleRate);
     const ClipView clip{m_samples, m_channels, m_sampleRate};
-    m_source = std::make_unique<LoopingPcmSource>(toDeviceFormat(clip, format), m_numberOfLoops);
-    m_sink = std::make_unique<QAudioSink>(device, format);
-    QObject::connect(m_sink.get(), &QAudioSink::stateChanged, [this] { onSinkStateChanged(); });
-    m_sink->start(m_source.get());
-    if (m_sink->state() == QAudio::StoppedState) {
-        releaseOutput();
-        return false;
-    }
+    m_output = std::make_unique<Output>(stream, toDeviceFormat(clip, format), m_numberOfLoops,
+                                        format.bytesForDuration(bufferMs * 1000 / 4));
+    Output *output = m_output.get();
+    // The end is reported to this thread, where the output is let go; a
+    // report for an output already replaced finds another one and is dropped.
+    const auto ended = [this, output] {
+        QMetaObject::invokeMethod(&m_receiver, [this, output] {
+            if (m_output.get() == output)
+                releaseOutput();
+        }, Qt::QueuedConnection);
+    };
+    output->feeder = std::thread([output, ended] { output->feed(ended); });
     return true;
 }
 
 bool AudioPlayer::isPlaying() const
 {
-    return m_sink != nullptr;
+    return m_output != nullptr;
 }
 
 int AudioPlayer::numberOfLoops() const
@@ -264,8 +330,10 @@ int AudioPlayer::numberOfLoops() const
 void AudioPlayer::setNumberOfLoops(int loops)
 {
     m_numberOfLoops = loops;
-    if (m_source)
-        m_source->setNumberOfLoops(loops);
+    if (m_output) {
+        const std::lock_guard lock(m_output->mutex);
+        m_output->source.setNumberOfLoops(loops);
+    }
 }
 
 double AudioPlayer::duration() const
@@ -273,30 +341,9 @@ double AudioPlayer::duration() const
     return double(m_samples.size()) / m_channels / m_sampleRate;
 }
 
-void AudioPlayer::onSinkStateChanged()
-{
-    const QAudio::State state = m_sink->state();
-    if (state == QAudio::StoppedState) {
-        // Stopped by the sound server (device gone, stream killed).
-        m_drainTimer.start(0);
-    } else if (state == QAudio::IdleState && m_source->isExhausted() && !m_drainTimer.isActive()) {
-        // The sink turns idle once it has handed the last bytes to the sound
-        // server, while they still wait in its buffer; stopping it now would
-        // cut the end of the clip.
-        const qint64 bufferedUs = m_sink->format().durationForBytes(qint32(m_sink->bufferSize()));
-        m_drainTimer.start(int(bufferedUs / 1000) + 50);
-    }
-}
-
 // Gives the stream back to the sound server, so an idle player holds nothing
 // there and costs nothing here.
 void AudioPlayer::releaseOutput()
 {
-    m_drainTimer.stop();
-    if (m_sink) {
-        m_sink->disconnect();
-        m_sink->stop();
-    }
-    m_sink.reset();
-    m_source.reset();
+    m_output.reset();
 }

@@ -1,13 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 #include <vector>
-
-class LoopingPcmSource;
-class QAudioSink;
 
 // A sound clip, decoded in full when the player is made, played on the
 // desktop's default audio output.
@@ -15,8 +12,10 @@ class QAudioSink;
 // - fromFile() reads and decodes the whole file (Qt resource paths work), so a
 //   file without playable audio fails there and then, not when it plays.
 // - play() starts the clip from its beginning and returns at once; the sound
-//   runs on the event loop. It returns false, silently, when there is no
-//   output device or the device refuses the stream.
+//   is fed to the sound server from a thread of the player's own. It returns
+//   false, silently, when there is no sound server or it refuses the stream.
+//   Every play() opens its own connection to the sound server, so a server
+//   that went away and came back is found again by the next play().
 // - The number of loops is how often the clip repeats after its first run
 //   (1: twice in a row); it may change while the clip plays.
 // - Destroying the player stops its sound at once.
@@ -39,8 +38,9 @@ public:
     double duration() const;
 
 private:
+    struct Output;
+
     AudioPlayer(std::vector<float> samples, int channels, int sampleRate);
-    void onSinkStateChanged();
     void releaseOutput();
 
     // Interleaved, in the file's own channels and rate, full scale at 1.0.
@@ -49,8 +49,7 @@ private:
     const int m_sampleRate;
     int m_numberOfLoops = 0;
 
-    // The sink is declared after the source it reads, so it goes first.
-    std::unique_ptr<LoopingPcmSource> m_source;
-    std::unique_ptr<QAudioSink> m_sink;
-    QTimer m_drainTimer;
+    // Receives the output's end on this thread; its queued calls die with it.
+    QObject m_receiver;
+    std::unique_ptr<Output> m_output;
 };

@@ -3,9 +3,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -29,6 +34,29 @@ bool notServedAtThisPath(const QDBusMessage &reply)
         || error == QDBusError::UnknownInterface;
 }
 
+std::optional<Inhibition> grantIn(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1
+        || reply.arguments().constFirst().metaType() != QMetaType::fromType<uint>())
+        return std::nullopt;
+    // The reply comes from the owner's unique name: the process that keeps
+    // this inhibition, whatever later happens to the well-known name.
+    return Inhibition{reply.arguments().constFirst().toUInt(), reply.service()};
+}
+
+// The bus connection runs on a thread of its own, so the answer arrives while
+// this thread waits, as it would in a blocking call.
+bool answeredWithin(const QDBusPendingCall &pending, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!pending.isFinished()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 } // namespace
 
 ScreenSaverService::ScreenSaverService(QObject *parent)
@@ -50,13 +78,36 @@ QString ScreenSaverService::owner() const
 
 std::optional<Inhibition> ScreenSaverService::inhibit(const QString &application, const QString &reason)
 {
-    const QDBusMessage reply = call(serviceName, QStringLiteral("Inhibit"), {application, reason});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1
-        || reply.arguments().constFirst().metaType() != QMetaType::fromType<uint>())
-        return std::nullopt;
-    // The reply comes from the owner's unique name: the process that keeps
-    // this inhibition, whatever later happens to the well-known name.
-    return Inhibition{reply.arguments().constFirst().toUInt(), reply.service()};
+    QDBusMessage reply;
+    for (const QString &path : objectPaths) {
+        QDBusMessage message = QDBusMessage::createMethodCall(serviceName, path, interfaceName,
+                                                              QStringLiteral("Inhibit"));
+        message.setArguments({application, reason});
+        // Never given up on by the bus: a service that answers after we
+        // stopped waiting still grants the inhibition, and only its answer
+        // tells us what to release.
+        const QDBusPendingCall pending = m_bus.asyncCall(message, std::numeric_limits<int>::max());
+        if (!answeredWithin(pending, callTimeoutMs)) {
+            releaseWhenGranted(pending);
+            return std::nullopt;
+        }
+        reply = pending.reply();
+        if (!notServedAtThisPath(reply))
+            break;
+    }
+    return grantIn(reply);
+}
+
+// We have told the caller there is no inhibition, so one granted now is
+// nobody's: it would keep the display awake until this process ends.
+void ScreenSaverService::releaseWhenGranted(const QDBusPendingCall &inhibit)
+{
+    auto *watcher = new QDBusPendingCallWatcher(inhibit, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (const auto inhibition = grantIn(watcher->reply()))
+            uninhibit(*inhibition);
+    });
 }
 
 bool ScreenSaverService::uninhibit(const Inhibition &inhibition)

@@ -7,6 +7,7 @@
 #include <QObject>
 
 class QDBusMessage;
+class QDBusPendingCall;
 
 // The desktop's screen-saver service (org.freedesktop.ScreenSaver) on the
 // session bus: GNOME, KDE, Xfce and xssproxy all serve it. An inhibition
@@ -35,6 +36,7 @@ signals:
     void ownerChanged();
 
 private:
+    void releaseWhenGranted(const QDBusPendingCall &inhibit);
     QDBusMessage call(const QString &destination, const QString &method, const QVariantList &arguments);
 
     QDBusConnection m_bus;

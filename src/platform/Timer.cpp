@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
+
+using Milliseconds = std::chrono::milliseconds;
 
 // QTimer takes an int of milliseconds; longer waits are cut into pieces and
 // re-checked when each piece ends.
@@ -23,8 +26,7 @@ std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Bloc
 {
     std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(block)));
     timer->m_heldWhileScheduled = timer;
-    timer->m_fireDate = QDateTime::currentDateTimeUtc().addMSecs(intervalMs(interval));
-    timer->arm();
+    timer->scheduleAt(Clock::now() + Milliseconds(intervalMs(interval)));
     return timer;
 }
 
@@ -54,6 +56,9 @@ void Timer::invalidate()
     // timer's owner; keep ourselves alive until the function returns.
     auto self = std::move(m_heldWhileScheduled);
     m_block = nullptr;
+    for (const std::weak_ptr<Timer> &dependent : std::exchange(m_dependents, {}))
+        if (const std::shared_ptr<Timer> timer = dependent.lock())
+            timer->invalidate();
 }
 
 bool Timer::isValid() const
@@ -80,40 +85,65 @@ void Timer::setFireDate(const QDateTime &date)
 {
     if (!m_valid)
         return;
-    m_fireDate = date.toUTC();
+    const qint64 wait = QDateTime::currentDateTimeUtc().msecsTo(date);
+    if (wait >= pausedBeyondMs) {
+        m_fireDate = date.toUTC();
+        m_due.reset();
+        m_qtimer.stop();
+        return;
+    }
+    scheduleAt(Clock::now() + Milliseconds(std::max<qint64>(wait, 0)));
+}
+
+void Timer::addDependent(const std::shared_ptr<Timer> &dependent)
+{
+    if (!m_valid) {
+        dependent->invalidate();
+        return;
+    }
+    m_dependents.push_back(dependent);
+}
+
+// The fire date shown for a due time: the wall clock's reading now plus
+// the wait that is left.
+void Timer::scheduleAt(Clock::time_point due)
+{
+    m_due = due;
+    m_fireDate = QDateTime::currentDateTimeUtc().addMSecs(
+        std::chrono::duration_cast<Milliseconds>(due - Clock::now()).count());
     arm();
 }
 
 void Timer::arm()
 {
-    const qint64 wait = QDateTime::currentDateTimeUtc().msecsTo(m_fireDate);
-    if (wait >= pausedBeyondMs) {
+    if (!m_due) {
         m_qtimer.stop();
         return;
     }
+    // Rounded up: a wake before the due time only arms again.
+    const auto wait = std::chrono::ceil<Milliseconds>(*m_due - Clock::now()).count();
     m_qtimer.start(int(std::clamp<qint64>(wait, 0, longestSingleWaitMs)));
 }
 
 void Timer::fire()
 {
-    if (!m_valid)
+    if (!m_valid || !m_due)
         return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (now.msecsTo(m_fireDate) > 0) {
-        arm(); // a long wait that was cut into pieces
+    const Clock::time_point now = Clock::now();
+    if (now < *m_due) {
+        arm(); // an early wake, or a long wait that was cut into pieces
         return;
     }
 
     auto self = shared_from_this();
     if (m_repeats) {
         // Keep the period measured from the planned firing, skipping the
-        // firings that were missed, as a wall-clock timer does.
-        const qint64 period = std::max<qint64>(1, intervalMs(m_interval));
-        QDateTime next = m_fireDate.addMSecs(period);
+        // firings that were missed.
+        const Clock::duration period = Milliseconds(std::max<qint64>(1, intervalMs(m_interval)));
+        Clock::time_point next = *m_due + period;
         if (next <= now)
-            next = now.addMSecs(period - (m_fireDate.msecsTo(now) % period));
-        m_fireDate = next;
-        arm();
+            next = now + period - (now - *m_due) % period;
+        scheduleAt(next);
     }
 
     // A copy: the block may invalidate this timer, which drops m_block.

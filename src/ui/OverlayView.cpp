@@ -37,6 +37,8 @@ void OverlayView::paintEvent(QPaintEvent *)
     painter.fillRect(bounds, Qt::black);
     if (!m_background.isNull())
         painter.drawImage(bounds, m_background);
+    if (m_uncovered)
+        return;
     painter.fillRect(bounds, QColor::fromRgbF(0, 0, 0, 0.3));
 
     QPen outline(Qt::white, 1);
@@ -66,6 +68,23 @@ void OverlayView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    uncover();
     startMonitoring(m_imageModel, SelectionGeometry::inDesktop(m_selection.rect(), m_frame));
     emit selectionFinished();
+}
+
+void OverlayView::uncover()
+{
+    // Without a compositing manager the server leaves these pixels in place
+    // wherever a window beneath has no background of its own, until that
+    // window repaints, which a busy one does only some hundred milliseconds
+    // later; a compositing manager that fades the overlay out blends them
+    // with the screen for as long. Either way the watched area then shows
+    // what was there, not a dimmed copy with an outline.
+    if (m_background.isNull())
+        return;
+    m_uncovered = true;
+    // Drawn now, before the window is hidden: the hide follows this paint in
+    // the display server's queue.
+    repaint();
 }

@@ -37,8 +37,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Shows the screen as it was, neither dimmed nor outlined, so that
+    // whatever the overlay leaves behind as it goes matches what lies under it.
+    void uncover();
+
     QRectF m_frame;
     std::shared_ptr<ImageModel> m_imageModel;
     SelectionGeometry m_selection;
     QImage m_background;
+    bool m_uncovered = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/SleepAssertion.h"
+#include "monitor/SleepHold.h"
 #include "ui/SliderToggle.h"
 
 #include <QWidget>
@@ -20,12 +20,12 @@ class WelcomeView : public QWidget
     Q_OBJECT
 
 public:
+    // The switch keeps the display awake through this view's own SleepHold.
     explicit WelcomeView(QWidget *parent = nullptr)
-        : WelcomeView(preventSleep, parent)
+        : WelcomeView([this](bool enable) { m_sleepHold.preventSleep(enable); }, parent)
     {
     }
-    // sleepHandler receives every change of the switch; the application's
-    // is preventSleep.
+    // sleepHandler receives every change of the switch instead.
     explicit WelcomeView(SliderToggle::ChangeHandler sleepHandler, QWidget *parent = nullptr);
     ~WelcomeView() override;
 
@@ -39,6 +39,8 @@ public:
     BlueButton *selectButton() const { return m_selectButton; }
     SliderToggle *sliderToggle() const { return m_sliderToggle; }
     QWidget *divider() const { return m_divider; }
+    // What the switch holds; released at the latest when the view goes.
+    SleepHold &sleepHold() { return m_sleepHold; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,6 +50,7 @@ private:
 
     std::shared_ptr<ImageModel> m_mainFocusImageModel;
     bool m_isOn = false;
+    SleepHold m_sleepHold;
     BellButton *m_bellButton;
     ImageView *m_imageView;
     BlueButton *m_selectButton;
