@@ -65,8 +65,11 @@ QImage Screen::screenshot(const TopLeftRect &rect, ScreenGrabber &grabber)
     if (!index)
         return QImage();
     const Screen &screen = all[*index];
+    const QScreen *qscreen = screen.qscreen();
+    if (!qscreen)
+        return QImage();
     const qreal ratio = screen.devicePixelRatio();
-    QImage image = grabber.grab(ScreenLayout::toDevicePixels(points, screen.frame(), ratio));
+    QImage image = grabber.grabOnScreen(ScreenLayout::toDevicePixels(points, screen.frame(), ratio), *qscreen);
     if (image.isNull())
         return QImage();
     image.setDevicePixelRatio(ratio);

@@ -6,3 +6,8 @@ std::unique_ptr<ScreenGrabber> ScreenGrabber::create()
 {
     return PlatformLoader::createScreenGrabber();
 }
+
+QImage ScreenGrabber::grabOnScreen(const QRect &deviceRect, const QScreen &)
+{
+    return grab(deviceRect);
+}

@@ -1,0 +1,25 @@
+#include "platform/wayland/WaylandScreenGrabber.h"
+
+#include "platform/wayland/WaylandScreenCast.h"
+
+#include <QScreen>
+
+WaylandScreenGrabber::WaylandScreenGrabber()
+    : m_cast(WaylandScreenCast::shared())
+{
+    m_cast->askIfNeeded();
+}
+
+WaylandScreenGrabber::~WaylandScreenGrabber() = default;
+
+QImage WaylandScreenGrabber::grab(const QRect &)
+{
+    return {};
+}
+
+QImage WaylandScreenGrabber::grabOnScreen(const QRect &deviceRect, const QScreen &screen)
+{
+    // A screen's frame origin is also its origin in device pixels (see
+    // ScreenLayout::toDevicePixels), so this is the rectangle on the monitor.
+    return m_cast->grab(&screen, deviceRect.translated(-screen.geometry().topLeft()));
+}
