@@ -7,6 +7,7 @@ TARNWICK_BUILD_PACKAGES=(
     qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libsndfile1-dev libpulse-dev
     libxcb1-dev libxcb-shm0-dev libxcb-damage0-dev libx11-dev libxss-dev libxext-dev
+    libpipewire-0.3-dev libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland
     fonts-dejavu-core
 )
 
@@ -19,6 +20,7 @@ TARNWICK_TEST_PACKAGES=(
     at-spi2-core python3-pyatspi imagemagick
     desktop-file-utils appstream
     libfaketime
+    sway swayidle grim pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr dbus-bin
 )
 
 # What the scripts that render windows into pictures (make-help-image,

@@ -7,9 +7,9 @@ class SleepInhibitor;
 
 // The one place that picks the display server's backend for the session and
 // builds its services. Each backend is a library of its own under
-// src/platform (x11 today), linked privately into tarnwick_core; nothing
-// else names a backend's classes. A second backend slots in here beside
-// X11, picked by QGuiApplication::platformName().
+// src/platform (x11, wayland), linked privately into tarnwick_core; nothing
+// else names a backend's classes. The session is told by
+// QGuiApplication::platformName() (WindowSystem::kind()).
 class PlatformLoader
 {
 public:

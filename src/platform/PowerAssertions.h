@@ -16,17 +16,19 @@ class ScreenSaverService;
 // what keeps each of them alive.
 //
 // An assertion is held through the desktop's screen-saver service when one
-// answers on the session bus, and otherwise through the X server's
-// screen-saver suspension.
+// answers on the session bus, and otherwise through the window system: the X
+// server's screen-saver suspension, or on Wayland the idle-inhibit protocol
+// on the application's window (which holds only while that window is
+// visible).
 //
 // Ids are what callers keep, and they never change:
 // - held through the service, an assertion takes the service's cookie as its
 //   id (xssproxy answers 0, which is a valid id);
-// - held through the X server, it takes the suspension's serial number, 1, 2, ...
+// - held through the window system, it takes a serial number, 1, 2, ...
 // The service's inhibitions die with the service. When its name gets a new
 // owner, every assertion is held again through the new owner under the same
 // id (the register maps the id to the new cookie); while the name has no
-// owner, assertions it held move to the X server's suspension.
+// owner, assertions it held move to the window system.
 //
 // Ids can repeat (services count anew after a restart, and cookies and serial
 // numbers share one range); release() ends the assertion with that id that

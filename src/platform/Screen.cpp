@@ -65,10 +65,13 @@ QImage Screen::screenshot(const TopLeftRect &rect, ScreenGrabber &grabber)
     if (!index)
         return QImage();
     const Screen &screen = all[*index];
+    const QScreen *qscreen = screen.qscreen();
+    if (!qscreen)
+        return QImage();
     const qreal ratio = screen.devicePixelRatio();
     // The grabber sets the ratio: setting it here would copy an image the
     // grabber still shares.
-    return grabber.grab(ScreenLayout::toDevicePixels(points, screen.frame(), ratio), ratio);
+    return grabber.grabOnScreen(ScreenLayout::toDevicePixels(points, screen.frame(), ratio), ratio, *qscreen);
 }
 
 std::optional<QRectF> Screen::getFrameForScreen(quint32 withId)

@@ -2,11 +2,14 @@
 
 #include "monitor/ImageDiffError.h"
 #include "monitor/ScreenCapture.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/WindowSystem.h"
 #include "ui/OverlayView.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 OverlayWindow::OverlayWindow(const QRectF &contentRect, std::shared_ptr<ImageModel> imageModel)
     : QWidget(nullptr,
@@ -28,14 +31,26 @@ OverlayWindow::~OverlayWindow() = default;
 
 void OverlayWindow::showOnTop()
 {
+    // Kept until the overlay goes: on Wayland it holds the desktop's screen
+    // cast open for the capture timers that the mouse-up starts.
+    m_grabber = ScreenGrabber::create();
     // Taken before the window is shown, so it holds what the overlay covers.
     try {
-        m_overlayView->setBackground(captureScreenshot(TopLeftRect::fromRectF(geometry())));
+        m_overlayView->setBackground(captureScreenshot(TopLeftRect::fromRectF(geometry()), *m_grabber));
     } catch (const ImageDiffError &) {
         // Then the overlay is plain dark; selecting works all the same.
     }
     m_previouslyActive = QApplication::activeWindow();
-    show();
+    if (WindowSystem::canPlaceWindows()) {
+        show();
+    } else {
+        // The compositor places windows: a full-screen window on the chosen
+        // screen is how to cover exactly that screen.
+        create();
+        if (QScreen *screen = QGuiApplication::screenAt(geometry().center()))
+            windowHandle()->setScreen(screen);
+        showFullScreen();
+    }
     raise();
     activateWindow();
 }

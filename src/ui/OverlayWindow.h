@@ -8,6 +8,7 @@
 
 class ImageModel;
 class OverlayView;
+class ScreenGrabber;
 
 // The frameless window, above ordinary windows, on which the user drags out
 // the rectangle to watch. Each press of "Select watch bounds" makes one; it
@@ -33,4 +34,5 @@ private:
     OverlayView *m_overlayView;
     // Gets the focus back when the overlay goes.
     QPointer<QWidget> m_previouslyActive;
+    std::unique_ptr<ScreenGrabber> m_grabber;
 };

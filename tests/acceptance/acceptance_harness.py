@@ -178,6 +178,27 @@ def start_x_server(processes):
     return f":{number}"
 
 
+def start_x_desktop(processes, check_servers=True):
+    """A private X desktop for one test: Xvfb, openbox and an accessibility bus,
+    beside the session bus and sound server that scripts/test started."""
+    if check_servers:
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER"):
+            if not os.environ.get(name):
+                raise Failure(f"{name} is not set: run the tests through scripts/test")
+    os.environ["DISPLAY"] = start_x_server(processes)
+    os.environ.pop("WAYLAND_DISPLAY", None)
+    start_window_manager(processes)
+    start_accessibility_bus(processes)
+
+
+def app_environment():
+    """The app's environment on that desktop: X11, AT-SPI on, and the C locale,
+    since controls are found by their English names."""
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
+    env.pop("LANGUAGE", None)
+    return env
+
+
 def start_window_manager(processes):
     processes.start("openbox", ["openbox", "--sm-disable"])
     wait_until("openbox to manage the screen",

@@ -18,7 +18,6 @@ usage: acceptance_test.py --tarnwick PATH --colour-window PATH --screen-saver PA
                           --alarm-clip PATH
 """
 import argparse
-import os
 import sys
 
 import acceptance_harness as harness
@@ -40,9 +39,6 @@ from acceptance_harness import (
     preview,
     run,
     select_watched_area,
-    start_accessibility_bus,
-    start_window_manager,
-    start_x_server,
     wait_for_border,
     wait_until,
     window_geometry,
@@ -103,20 +99,12 @@ def help_menu_opens_help(app):
 
 
 def walk_the_road(args, processes):
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER"):
-        if not os.environ.get(name):
-            raise Failure(f"{name} is not set: run the tests through scripts/test")
-    os.environ["DISPLAY"] = start_x_server(processes)
-    os.environ.pop("WAYLAND_DISPLAY", None)
-    start_window_manager(processes)
-    start_accessibility_bus(processes)
+    harness.start_x_desktop(processes)
     screensaver = ScreenSaverStandIn(processes, args.screen_saver)
     sound = SoundRecorder(processes)
     area = WatchedArea(processes, args.colour_window, GREEN)
 
-    # The controls are found by their English names, whatever the machine's language.
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
-    env.pop("LANGUAGE", None)
+    env = harness.app_environment()
     app = Tarnwick(processes, args.tarnwick, env)
     check_apart(app.window)
     try:

@@ -14,7 +14,6 @@ It uses the pieces of acceptance_harness.py and needs what they need.
 usage: accessibility_test.py --tarnwick PATH --colour-window PATH
 """
 import argparse
-import os
 import sys
 
 import acceptance_harness as harness
@@ -135,17 +134,10 @@ def help_window_fits_the_screen(app):
 
 
 def walk(args, processes):
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER"):
-        if not os.environ.get(name):
-            raise Failure(f"{name} is not set: run the tests through scripts/test")
-    os.environ["DISPLAY"] = harness.start_x_server(processes)
-    os.environ.pop("WAYLAND_DISPLAY", None)
-    harness.start_window_manager(processes)
-    harness.start_accessibility_bus(processes)
+    harness.start_x_desktop(processes)
     area = harness.WatchedArea(processes, args.colour_window, harness.GREEN)
 
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
-    env.pop("LANGUAGE", None)
+    env = harness.app_environment()
     events = DescriptionEvents()
     app = harness.Tarnwick(processes, args.tarnwick, env)
     harness.check_apart(app.window)

@@ -19,7 +19,6 @@ scripts/test provides them.
 usage: late_repaint_test.py --tarnwick PATH --late-window PATH
 """
 import argparse
-import os
 import select
 import subprocess
 import sys
@@ -154,19 +153,12 @@ def watch_the_title_and_menu_bar(app, sound, periods):
 
 
 def walk(args, processes):
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER"):
-        if not os.environ.get(name):
-            raise Failure(f"{name} is not set: run the tests through scripts/test")
-    os.environ["DISPLAY"] = harness.start_x_server(processes)
-    os.environ.pop("WAYLAND_DISPLAY", None)
-    harness.start_window_manager(processes)
-    harness.start_accessibility_bus(processes)
+    harness.start_x_desktop(processes)
     sound = harness.SoundRecorder(processes)
     bare = LateWindow(processes, args.late_window, "bare-window", BARE, ORANGE, None)
     LateWindow(processes, args.late_window, "filled-window", FILLED, PURPLE, GREY)
 
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
-    env.pop("LANGUAGE", None)
+    env = harness.app_environment()
     app = harness.Tarnwick(processes, args.tarnwick, env)
     ax, ay, aw, ah = harness.window_geometry(app.window)
     if ax < FILLED[0] + FILLED[2] and BARE[0] < ax + aw and ay < BARE[1] + BARE[3] and BARE[1] < ay + ah:

@@ -68,15 +68,11 @@ class PrivateSoundServer:
 
 def start_app(args, processes):
     """The app on a fresh X server, watching the green area; returns (app, area, sound, screensaver)."""
-    os.environ["DISPLAY"] = harness.start_x_server(processes)
-    os.environ.pop("WAYLAND_DISPLAY", None)
-    harness.start_window_manager(processes)
-    harness.start_accessibility_bus(processes)
+    harness.start_x_desktop(processes, check_servers=False)
     screensaver = harness.ScreenSaverStandIn(processes, args.screen_saver)
     sound = harness.SoundRecorder(processes)
     area = harness.WatchedArea(processes, args.colour_window, harness.GREEN)
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
-    env.pop("LANGUAGE", None)
+    env = harness.app_environment()
     app = harness.Tarnwick(processes, args.tarnwick, env)
     harness.select_watched_area(app)
     return app, area, sound, screensaver

@@ -11,7 +11,6 @@ Uses acceptance_harness.py and needs what it needs.
 usage: watch_ends_with_window_test.py --tarnwick PATH --colour-window PATH
 """
 import argparse
-import os
 import sys
 
 import acceptance_harness as harness
@@ -83,18 +82,11 @@ def no_bark_after_the_window_closed(app, area, sound):
 
 
 def walk(args, processes):
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER"):
-        if not os.environ.get(name):
-            raise Failure(f"{name} is not set: run the tests through scripts/test")
-    os.environ["DISPLAY"] = harness.start_x_server(processes)
-    os.environ.pop("WAYLAND_DISPLAY", None)
-    harness.start_window_manager(processes)
-    harness.start_accessibility_bus(processes)
+    harness.start_x_desktop(processes)
     sound = harness.SoundRecorder(processes)
     area = harness.WatchedArea(processes, args.colour_window, harness.GREEN)
 
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
-    env.pop("LANGUAGE", None)
+    env = harness.app_environment()
     app = harness.Tarnwick(processes, args.tarnwick, env)
     harness.check_apart(app.window)
     first = app.window
