@@ -1,4 +1,5 @@
 #include "monitor/ImageDiffError.h"
+#include "monitor/ScreenCapture.h"
 #include "platform/Screen.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/wayland/RestoreTokenStore.h"
@@ -71,7 +72,7 @@ private:
 QImage capture(const QRect &area, ScreenGrabber &grabber)
 {
     try {
-        return Screen::screenshot(TopLeftRect::fromRectF(area), grabber);
+        return captureScreenshot(TopLeftRect::fromRectF(area), grabber);
     } catch (ImageDiffError) {
         return QImage();
     }
@@ -184,7 +185,7 @@ void WaylandCaptureTest::refusedRectanglesThrow_data()
 void WaylandCaptureTest::refusedRectanglesThrow()
 {
     QFETCH(TopLeftRect, rect);
-    QVERIFY_THROWS_EXCEPTION(ImageDiffError, Screen::screenshot(rect, *m_grabber));
+    QVERIFY_THROWS_EXCEPTION(ImageDiffError, captureScreenshot(rect, *m_grabber));
 }
 
 QTEST_MAIN(WaylandCaptureTest)
