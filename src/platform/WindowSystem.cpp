@@ -6,7 +6,9 @@
 
 WindowSystem::Kind WindowSystem::kind()
 {
-    if (!qGuiApp)
+    // Tests and tools may run a plain QCoreApplication, which has no
+    // platform plugin; qGuiApp would cast it regardless.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return Kind::other;
     const QString name = QGuiApplication::platformName();
     if (name == QLatin1String("xcb"))

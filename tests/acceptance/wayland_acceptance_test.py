@@ -31,12 +31,10 @@ import argparse
 import json
 import os
 import select
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 import acceptance_harness as harness
 from acceptance_harness import Failure, log, wait_until, holds_for, hex_colour
@@ -438,27 +436,7 @@ def main():
     if not os.environ.get("PULSE_SERVER"):
         print("FAIL: PULSE_SERVER is not set: run the tests through scripts/test")
         return 1
-    harness.workdir = tempfile.mkdtemp(prefix="tarnwick-wayland-acceptance-")
-    processes = harness.Processes()
-    passed = False
-    try:
-        walk_the_road(args, processes)
-        passed = True
-    except Failure as failure:
-        print(f"FAIL: {failure}", flush=True)
-    except Exception:
-        traceback.print_exc()
-    finally:
-        processes.stop_all()
-    if passed:
-        shutil.rmtree(harness.workdir)
-        log("passed")
-        return 0
-    print(f"what the test saw and recorded is in {harness.workdir}", flush=True)
-    path = os.path.join(harness.workdir, "tarnwick.out")
-    if os.path.exists(path):
-        print(f"--- tarnwick output:\n{open(path).read()}", flush=True)
-    return 1
+    return harness.run_test("wayland-acceptance", walk_the_road, args)
 
 
 if __name__ == "__main__":
