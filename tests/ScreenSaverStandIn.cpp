@@ -21,7 +21,10 @@
 #include <QSet>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -115,6 +118,9 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // A test that aborts (a failed check, a sanitizer report) cannot stop
+    // its stand-in; left running it would hold the test's output open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption path(QStringLiteral("path"), QString(), QStringLiteral("path"),
