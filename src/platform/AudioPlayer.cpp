@@ -292,11 +292,11 @@ bool AudioPlayer::play()
 {
     releaseOutput();
     const QAudioFormat format = streamFormat(m_channels, m_sampleRate);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate()), uint8_t(format.channelCount())};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, uint32_t(format.sampleRate()), uint8_t(format.channelCount())};
     const auto bufferBytes = uint32_t(format.bytesForDuration(bufferMs * 1000));
     const pa_buffer_attr buffer{uint32_t(-1), bufferBytes, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
     int error = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "Tarnwick", PA_STREAM_PLAYBACK, nullptr, "Alarm", &spec, nullptr,
+    pa_simple *stream = pa_simple_new(nullptr, "Tarnwick", PA_STREAM_PLAYBACK, nullptr, "Alarm", &sampleFormat, nullptr,
                                       &buffer, &error);
     if (!stream)
         return false;
