@@ -8,6 +8,7 @@
 //                 this every 1.5 s).
 // The two seconds are measured in process CPU time (sound server client
 // threads included); their "core" counter is CPU time over wall time.
+#include "BenchClock.h"
 #include "monitor/AlarmSound.h"
 #include "platform/AppResources.h"
 #include "platform/AudioPlayer.h"
@@ -23,20 +24,6 @@
 namespace {
 
 const QString clipName = QStringLiteral("barks_with_echo_spg");
-
-void runEventLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 void measureSeconds(benchmark::State &state)
 {

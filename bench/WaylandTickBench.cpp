@@ -14,6 +14,7 @@
 //   screen still and while another process (this program, started with
 //   --animate) repaints a window at 60 fps on the watched monitor. Goal:
 //   under 1 % of one core (cpu_percent) on frames no tick reads.
+#include "BenchClock.h"
 #include "monitor/ImageModel.h"
 #include "monitor/MonitoringLoop.h"
 #include "platform/ScreenGrabber.h"
@@ -65,20 +66,6 @@ private:
     QTimer m_timer;
     quint64 m_step = 0;
 };
-
-void runEventLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 std::unique_ptr<ScreenGrabber> grabberFor(int kind)
 {
