@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "RawSharedMemoryRead.h"
+
 #include <benchmark/benchmark.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -31,63 +33,20 @@ QRect areaOf(const benchmark::State &state)
     return QRect(0, 0, int(state.range(0)), int(state.range(1)));
 }
 
-// The baseline, kept apart from the application's grabber on purpose.
-class RawSharedMemoryCapture
+// The baseline: one raw shared-memory read and the one copy that makes a QImage.
+QImage rawCapture(RawSharedMemoryRead &raw)
 {
-public:
-    explicit RawSharedMemoryCapture(const QRect &area) : m_area(area)
-    {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        auto roots = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&roots);
-        m_root = roots.data->root;
-        m_bytes = std::size_t(area.width()) * std::size_t(area.height()) * 4;
-        const int shmId = shmget(IPC_PRIVATE, m_bytes, IPC_CREAT | 0600);
-        m_address = shmat(shmId, nullptr, SHM_RDONLY);
-        m_segment = xcb_generate_id(m_connection);
-        xcb_generic_error_t *error =
-            xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, m_segment, shmId, false));
-        shmctl(shmId, IPC_RMID, nullptr);
-        if (error)
-            throw std::runtime_error("MIT-SHM attach failed");
-    }
-
-    ~RawSharedMemoryCapture()
-    {
-        xcb_shm_detach(m_connection, m_segment);
-        shmdt(m_address);
-        xcb_disconnect(m_connection);
-    }
-
-    QImage capture()
-    {
-        auto *reply = xcb_shm_get_image_reply(
-            m_connection,
-            xcb_shm_get_image(m_connection, m_root, 0, 0, uint16_t(m_area.width()), uint16_t(m_area.height()), ~0u,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
-            nullptr);
-        std::free(reply);
-        QImage image(m_area.size(), QImage::Format_RGB32);
-        std::memcpy(image.bits(), m_address, m_bytes);
-        return image;
-    }
-
-private:
-    QRect m_area;
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_shm_seg_t m_segment = 0;
-    void *m_address = nullptr;
-    std::size_t m_bytes = 0;
-};
+    const std::uint8_t *pixels = raw.read();
+    QImage image(raw.area().size(), QImage::Format_RGB32);
+    std::memcpy(image.bits(), pixels, raw.bytes());
+    return image;
+}
 
 void rawSharedMemory(benchmark::State &state)
 {
-    RawSharedMemoryCapture raw(areaOf(state));
+    RawSharedMemoryRead raw(areaOf(state));
     for (auto _ : state) {
-        const QImage image = raw.capture();
+        const QImage image = rawCapture(raw);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -36,6 +36,8 @@
 #include <QFile>
 #include <QTest>
 
+#include "RawSharedMemoryRead.h"
+
 #include <benchmark/benchmark.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -137,12 +139,7 @@ class SamePixelPainter
 public:
     explicit SamePixelPainter(const QPoint &at) : m_at(at)
     {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        auto roots = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&roots);
-        m_root = roots.data->root;
+        m_connection = connectToRoot(m_root);
         xcb_get_image_reply_t *pixel = xcb_get_image_reply(
             m_connection,
             xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(at.x()), int16_t(at.y()), 1, 1,
@@ -173,54 +170,12 @@ private:
     xcb_gcontext_t m_gc = 0;
 };
 
-// The floor, kept apart from the application's grabber on purpose.
-class SharedMemoryRead
+// The floor: one raw shared-memory read, compared where the server wrote it.
+PixelRows readFloor(RawSharedMemoryRead &floor)
 {
-public:
-    explicit SharedMemoryRead(const QRect &area) : m_area(area)
-    {
-        int screenNumber = 0;
-        m_connection = xcb_connect(nullptr, &screenNumber);
-        auto roots = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&roots);
-        m_root = roots.data->root;
-        const std::size_t bytes = std::size_t(area.width()) * std::size_t(area.height()) * 4;
-        const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        m_address = shmat(shmId, nullptr, SHM_RDONLY);
-        m_segment = xcb_generate_id(m_connection);
-        xcb_generic_error_t *error =
-            xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, m_segment, shmId, false));
-        shmctl(shmId, IPC_RMID, nullptr);
-        if (error)
-            throw std::runtime_error("MIT-SHM attach failed");
-    }
-    ~SharedMemoryRead()
-    {
-        xcb_shm_detach(m_connection, m_segment);
-        shmdt(m_address);
-        xcb_disconnect(m_connection);
-    }
-
-    PixelRows read()
-    {
-        std::free(xcb_shm_get_image_reply(
-            m_connection,
-            xcb_shm_get_image(m_connection, m_root, int16_t(m_area.x()), int16_t(m_area.y()),
-                              uint16_t(m_area.width()), uint16_t(m_area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              m_segment, 0),
-            nullptr));
-        return {static_cast<const std::uint8_t *>(m_address), std::ptrdiff_t(m_area.width()) * 4, m_area.width(),
-                m_area.height()};
-    }
-
-private:
-    QRect m_area;
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_shm_seg_t m_segment = 0;
-    void *m_address = nullptr;
-};
+    const QRect &area = floor.area();
+    return {floor.read(), std::ptrdiff_t(area.width()) * 4, area.width(), area.height()};
+}
 
 // A model that watches the area, holds its reference and has ticked a few times.
 std::shared_ptr<ImageModel> watching(const TopLeftRect &rect, ScreenGrabber &grabber)
@@ -258,19 +213,19 @@ struct ShownPreview {
 
 void Floor(benchmark::State &state)
 {
-    SharedMemoryRead floor(areaOf(state));
+    RawSharedMemoryRead floor(areaOf(state));
     SamePixelPainter painter(areaOf(state).topLeft());
-    const PixelRows first = floor.read();
+    const PixelRows first = readFloor(floor);
     QImage reference(QSize(first.width, first.height), QImage::Format_RGB32);
     std::memcpy(reference.bits(), first.bits, reference.sizeInBytes());
     const PixelRows referenceRows{reference.constBits(), reference.bytesPerLine(), reference.width(),
                                   reference.height()};
     for (int i = 0; i < warmUpTicks; ++i)
-        largestChannelDifference(referenceRows, floor.read());
+        largestChannelDifference(referenceRows, readFloor(floor));
     CpuMeter meter(state);
     for (auto _ : state) {
         painter.paint();
-        benchmark::DoNotOptimize(largestChannelDifference(referenceRows, floor.read()));
+        benchmark::DoNotOptimize(largestChannelDifference(referenceRows, readFloor(floor)));
     }
     meter.finish(true);
 }
